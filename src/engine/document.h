@@ -1,0 +1,68 @@
+// One open document on the engine thread.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/form_env.h"
+#include "engine/page_cache.h"
+#include "engine/pdfium/file_access.h"
+#include "engine/protocol.h"
+
+namespace brisvel {
+
+class DocumentEntry {
+ public:
+  // Takes ownership of an opened file document.
+  DocumentEntry(const pdfium::PdfiumLibrary& lib, std::filesystem::path path,
+                pdfium::FileDocument file);
+  DocumentEntry(const DocumentEntry&) = delete;
+  DocumentEntry& operator=(const DocumentEntry&) = delete;
+  // Closes in the designed order: pages (with form hooks), form, document, file.
+  ~DocumentEntry();
+
+  const std::filesystem::path& path() const { return path_; }
+  FPDF_DOCUMENT document() const { return document_; }
+  uint32_t page_count() const { return page_count_; }
+  Permissions permissions() const { return permissions_; }
+  bool has_form() const { return form_ != nullptr; }
+  FormEnvironment* form() { return form_.get(); }
+
+  uint32_t sizes_read() const { return sizes_read_; }
+  bool sizes_pending() const { return sizes_read_ < page_count_; }
+  // Every page's size as reported at open; pages past the first batch get page 0's.
+  std::vector<PageSize> initial_sizes();
+  // The next batch of sizes and the index of its first page.
+  std::pair<uint32_t, std::vector<PageSize>> next_size_batch();
+  // Real sizes of every page (after a whole-document change).
+  std::vector<PageSize> all_sizes();
+
+  // The loaded page, through the cache; null when it cannot be loaded.
+  FPDF_PAGE page(uint32_t index, const std::vector<uint32_t>& pinned);
+  size_t loaded_pages() const { return page_cache_.size(); }
+
+  // Replaces the content by a document read from `bytes`, which the entry then
+  // owns. The open document is untouched when the bytes cannot be read.
+  bool reload(std::vector<uint8_t> bytes);
+
+ private:
+  void adopt(FPDF_DOCUMENT document);
+  void close_content();
+  std::optional<PageSize> read_size(uint32_t page) const;
+
+  const pdfium::PdfiumLibrary& lib_;
+  std::filesystem::path path_;
+  // The sources PDFium reads from; they outlive document_ (closed first).
+  std::unique_ptr<pdfium::FileReader> reader_;
+  std::vector<uint8_t> bytes_;
+  FPDF_DOCUMENT document_ = nullptr;
+  uint32_t page_count_ = 0;
+  uint32_t sizes_read_ = 0;
+  Permissions permissions_ = 0;
+  std::unique_ptr<FormEnvironment> form_;
+  PageCache page_cache_;
+};
+
+}  // namespace brisvel

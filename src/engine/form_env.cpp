@@ -1,0 +1,69 @@
+#include "engine/form_env.h"
+
+#include <ctime>
+
+namespace brisvel {
+namespace {
+
+FPDF_SYSTEMTIME local_time(FPDF_FORMFILLINFO*) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  localtime_r(&now.tv_sec, &local);
+  FPDF_SYSTEMTIME t{};
+  t.wYear = static_cast<unsigned short>(local.tm_year + 1900);
+  t.wMonth = static_cast<unsigned short>(local.tm_mon + 1);
+  t.wDayOfWeek = static_cast<unsigned short>(local.tm_wday);
+  t.wDay = static_cast<unsigned short>(local.tm_mday);
+  t.wHour = static_cast<unsigned short>(local.tm_hour);
+  t.wMinute = static_cast<unsigned short>(local.tm_min);
+  t.wSecond = static_cast<unsigned short>(local.tm_sec);
+  t.wMilliseconds = static_cast<unsigned short>(now.tv_nsec / 1000000);
+  return t;
+}
+
+void on_change(FPDF_FORMFILLINFO* info) {
+  // `info` is the first member of its FormBlock.
+  reinterpret_cast<FormBlock*>(info)->changed = true;
+}
+
+constexpr unsigned long kHighlightColor = 0xFFE4DD;
+constexpr unsigned char kHighlightAlpha = 90;
+
+}  // namespace
+
+std::unique_ptr<FormEnvironment> make_form_environment(const pdfium::PdfiumLibrary& lib,
+                                                       FPDF_DOCUMENT document) {
+  if (lib.FPDF_GetFormType(document) != pdfium::kFormTypeAcroForm) return nullptr;
+  auto block = std::make_unique<FormBlock>();
+  FPDF_FORMFILLINFO& info = block->info;
+  info.version = 1;
+  info.FFI_Invalidate = [](FPDF_FORMFILLINFO*, FPDF_PAGE, double, double, double, double) {};
+  info.FFI_SetCursor = [](FPDF_FORMFILLINFO*, int) {};
+  // Timers drive caret blinking and scripts; neither is used, so none is started.
+  info.FFI_SetTimer = [](FPDF_FORMFILLINFO*, int, void (*)(int)) { return 1; };
+  info.FFI_KillTimer = [](FPDF_FORMFILLINFO*, int) {};
+  info.FFI_GetLocalTime = &local_time;
+  info.FFI_OnChange = &on_change;
+  info.FFI_GetPage = [](FPDF_FORMFILLINFO*, FPDF_DOCUMENT, int) -> FPDF_PAGE { return nullptr; };
+  info.FFI_GetCurrentPage = [](FPDF_FORMFILLINFO*, FPDF_DOCUMENT) -> FPDF_PAGE { return nullptr; };
+  info.FFI_GetRotation = [](FPDF_FORMFILLINFO*, FPDF_PAGE) { return 0; };
+  info.FFI_ExecuteNamedAction = [](FPDF_FORMFILLINFO*, FPDF_BYTESTRING) {};
+
+  FPDF_FORMHANDLE handle = lib.FPDFDOC_InitFormFillEnvironment(document, &block->info);
+  if (!handle) return nullptr;
+  lib.FPDF_SetFormFieldHighlightColor(handle, 0, kHighlightColor);
+  lib.FPDF_SetFormFieldHighlightAlpha(handle, kHighlightAlpha);
+  auto form = std::make_unique<FormEnvironment>();
+  form->block = std::move(block);
+  form->handle = handle;
+  return form;
+}
+
+void exit_form_environment(const pdfium::PdfiumLibrary& lib, FormEnvironment& form) {
+  if (form.handle) lib.FPDFDOC_ExitFormFillEnvironment(form.handle);
+  form.handle = nullptr;
+  form.block.reset();
+}
+
+}  // namespace brisvel

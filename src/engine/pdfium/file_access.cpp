@@ -1,0 +1,95 @@
+#include "engine/pdfium/file_access.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace brisvel::pdfium {
+namespace {
+
+std::string system_error_text(int error) {
+  char buffer[256] = {};
+  // The GNU strerror_r may return a static string instead of filling the buffer.
+  const char* text = strerror_r(error, buffer, sizeof buffer);
+  return text ? text : buffer;
+}
+
+}  // namespace
+
+bool check_len(uint64_t length) { return length <= kMaxFileLength; }
+
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+UniqueFd::~UniqueFd() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+FileReader::FileReader(UniqueFd fd, uint64_t length) : fd_(std::move(fd)), length_(length) {
+  access_.m_FileLen = static_cast<unsigned long>(length);
+  access_.m_GetBlock = &FileReader::get_block;
+  access_.m_Param = this;
+}
+
+int FileReader::read_block(uint64_t position, unsigned char* buffer, uint64_t size) const {
+  uint64_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pread(fd_.get(), buffer + done, size - done,
+                              static_cast<off_t>(position + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return 0;
+    done += static_cast<uint64_t>(n);
+  }
+  return 1;
+}
+
+int FileReader::get_block(void* param, unsigned long position, unsigned char* buffer,
+                          unsigned long size) {
+  return static_cast<const FileReader*>(param)->read_block(position, buffer, size);
+}
+
+std::variant<std::unique_ptr<FileReader>, OpenError> open_reader(
+    const std::filesystem::path& path) {
+  // O_NONBLOCK so that opening a FIFO with no writer returns instead of waiting.
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fd.get() < 0) return OpenError{system_error_text(errno)};
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return OpenError{system_error_text(errno)};
+  if (S_ISDIR(st.st_mode)) return OpenError{system_error_text(EISDIR)};
+  if (!S_ISREG(st.st_mode)) return OpenError{"Not a regular file"};
+  const uint64_t length = st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
+  if (!check_len(length)) return OpenError{kTooLargeMessage};
+  return std::make_unique<FileReader>(std::move(fd), length);
+}
+
+const char* password_argument(const std::optional<std::string>& password) {
+  if (!password || password->find('\0') != std::string::npos) return nullptr;
+  return password->c_str();
+}
+
+std::variant<FileDocument, OpenError> open_file_document(
+    const PdfiumLibrary& lib, const std::filesystem::path& path,
+    const std::optional<std::string>& password) {
+  auto opened = open_reader(path);
+  if (auto* error = std::get_if<OpenError>(&opened)) return std::move(*error);
+  FileDocument result;
+  result.reader = std::move(std::get<std::unique_ptr<FileReader>>(opened));
+  FPDF_DOCUMENT document =
+      lib.FPDF_LoadCustomDocument(result.reader->access(), password_argument(password));
+  if (!document) {
+    const unsigned long code = lib.FPDF_GetLastError();
+    return OpenError{"PDFium error " + std::to_string(code), code == kErrPassword};
+  }
+  result.document = DocumentHandle(&lib, document);
+  return result;
+}
+
+}  // namespace brisvel::pdfium

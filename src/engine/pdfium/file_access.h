@@ -1,0 +1,80 @@
+// Reading PDF files for PDFium: positioned reads over an open regular file, and
+// opening a file document with the designed failures.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "engine/pdfium/handles.h"
+
+namespace brisvel::pdfium {
+
+// The file length PDFium's file access could hold on the original platform.
+// Kept as the designed limit; Linux' unsigned long would allow more.
+inline constexpr uint64_t kMaxFileLength = 4294967295ULL;
+bool check_len(uint64_t length);
+inline constexpr const char* kTooLargeMessage = "4 GB 보다 큰 파일은 열 수 없습니다";
+
+class UniqueFd {
+ public:
+  UniqueFd() = default;
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+  UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept;
+  ~UniqueFd();
+  int get() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
+// PDFium's file access over an open file. It must not move while a document
+// reads through it, so it is always held by unique_ptr.
+class FileReader {
+ public:
+  FileReader(UniqueFd fd, uint64_t length);
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+
+  FPDF_FILEACCESS* access() { return &access_; }
+  uint64_t length() const { return length_; }
+  // 1 when all `size` bytes at `position` were read, else 0 (also at end of file).
+  int read_block(uint64_t position, unsigned char* buffer, uint64_t size) const;
+
+ private:
+  static int get_block(void* param, unsigned long position, unsigned char* buffer,
+                       unsigned long size);
+  UniqueFd fd_;
+  uint64_t length_ = 0;
+  FPDF_FILEACCESS access_{};
+};
+
+struct FileDocument {
+  // Declared before the document, so the document is closed before its file.
+  std::unique_ptr<FileReader> reader;
+  DocumentHandle document;
+};
+
+struct OpenError {
+  std::string message;
+  bool needs_password = false;
+};
+
+// Opens a regular file for reading. Anything else (a FIFO, a device, a folder)
+// is refused: reading it could block the engine thread for ever.
+std::variant<std::unique_ptr<FileReader>, OpenError> open_reader(const std::filesystem::path& path);
+
+// A password with an embedded NUL is passed as no password at all.
+const char* password_argument(const std::optional<std::string>& password);
+
+std::variant<FileDocument, OpenError> open_file_document(const PdfiumLibrary& lib,
+                                                         const std::filesystem::path& path,
+                                                         const std::optional<std::string>& password);
+
+}  // namespace brisvel::pdfium

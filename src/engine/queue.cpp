@@ -1,0 +1,153 @@
+#include "engine/queue.h"
+
+#include <algorithm>
+
+namespace brisvel {
+
+WorkKind pick_next_work(const QueueState& queue, const BackgroundWork& background) {
+  if (queue.shutdown) return WorkKind::Shutdown;
+  if (queue.has_request) return WorkKind::Request;
+  if (queue.has_render) return WorkKind::Render;
+  if (queue.has_preview) return WorkKind::Preview;
+  if (background.sizes_pending) return WorkKind::SizeBatch;
+  if (background.find_pending) return WorkKind::FindStep;
+  return WorkKind::Wait;
+}
+
+void EngineQueue::push(EngineRequest request) {
+  {
+    std::lock_guard lock(mutex_);
+    requests_.push_back(std::move(request));
+  }
+  wake_.notify_one();
+}
+
+void EngineQueue::push_open(OpenDocument request) {
+  {
+    std::lock_guard lock(mutex_);
+    preview_list_.clear();
+    requests_.push_back(std::move(request));
+  }
+  wake_.notify_one();
+}
+
+void EngineQueue::set_render_list(std::vector<RenderItem> items) {
+  {
+    std::lock_guard lock(mutex_);
+    if (rendering_) std::erase(items, *rendering_);
+    render_list_.assign(std::make_move_iterator(items.begin()),
+                        std::make_move_iterator(items.end()));
+  }
+  wake_.notify_one();
+}
+
+void EngineQueue::push_preview(PreviewItem item) {
+  {
+    std::lock_guard lock(mutex_);
+    preview_list_.push_back(std::move(item));
+  }
+  wake_.notify_one();
+}
+
+void EngineQueue::attach_thread(std::thread thread) {
+  std::lock_guard join_lock(join_mutex_);
+  thread_ = std::move(thread);
+}
+
+void EngineQueue::shutdown() {
+  {
+    std::lock_guard lock(mutex_);
+    shutdown_ = true;
+  }
+  wake_.notify_one();
+  std::lock_guard join_lock(join_mutex_);
+  if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+}
+
+bool EngineQueue::is_shutting_down() const {
+  std::lock_guard lock(mutex_);
+  return shutdown_;
+}
+
+Work EngineQueue::take(const BackgroundWork& background) {
+  std::unique_lock lock(mutex_);
+  // Whatever was being rendered has been sent by the time the engine asks again.
+  rendering_.reset();
+  for (;;) {
+    const QueueState state{shutdown_, !requests_.empty(), !render_list_.empty(),
+                           !preview_list_.empty()};
+    switch (pick_next_work(state, background)) {
+      case WorkKind::Shutdown:
+        return ShutdownTurn{};
+      case WorkKind::Request: {
+        EngineRequest request = std::move(requests_.front());
+        requests_.pop_front();
+        return request;
+      }
+      case WorkKind::Render: {
+        RenderItem item = render_list_.front();
+        render_list_.pop_front();
+        rendering_ = item;
+        return item;
+      }
+      case WorkKind::Preview: {
+        PreviewItem item = std::move(preview_list_.front());
+        preview_list_.pop_front();
+        return item;
+      }
+      case WorkKind::SizeBatch:
+        return SizeBatchTurn{};
+      case WorkKind::FindStep:
+        return FindStepTurn{};
+      case WorkKind::Wait:
+        wake_.wait(lock);
+        break;
+    }
+  }
+}
+
+void EventChannel::push(EngineEvent event) {
+  std::lock_guard lock(mutex_);
+  if (receiver_alive_) events_.push_back(std::move(event));
+}
+
+std::vector<EngineEvent> EventChannel::drain() {
+  std::lock_guard lock(mutex_);
+  std::vector<EngineEvent> out(std::make_move_iterator(events_.begin()),
+                               std::make_move_iterator(events_.end()));
+  events_.clear();
+  return out;
+}
+
+void EventChannel::close_receiver() {
+  std::lock_guard lock(mutex_);
+  receiver_alive_ = false;
+  events_.clear();
+}
+
+void EventSink::send(EngineEvent event) {
+  channel_->push(std::move(event));
+  if (wake_ui_) wake_ui_();
+}
+
+bool commits_live_edit_first(size_t kind) {
+  switch (kind) {
+    case 0:  // OpenDocument
+    case 2:  // LoadPageText
+    case 3:  // StartFind
+    case 4:  // LoadOutline
+    case 9:  // QueryAnnotationNote
+    case 13:  // TextEditInput
+    case 14:  // TextEditCommand
+    case 15:  // EndTextEdit
+      return false;
+    default:
+      return kind < std::variant_size_v<EngineRequest>;
+  }
+}
+
+bool kills_form_focus_first(size_t kind) {
+  return kind == 1 || kind == 5 || kind == 7 || kind == 17 || kind == 18;
+}
+
+}  // namespace brisvel

@@ -1,0 +1,26 @@
+// Page bitmaps: render items of open documents and previews of files that are not open.
+#pragma once
+
+#include <optional>
+
+#include "engine/pdfium/pdfium_library.h"
+#include "engine/protocol.h"
+
+namespace brisvel {
+
+inline constexpr uint32_t kMaxBitmapSide = 16384;
+
+// Whether PDFium can be asked for this item at all (bitmap 1..16384 on each
+// side; page size and clip must fit an int).
+bool renderable(const RenderItem& item);
+
+// BGRx pixels of the item, white behind the page, form fields drawn when `form`
+// is given. None when PDFium cannot make the bitmap.
+std::optional<Pixels> render_item(const pdfium::PdfiumLibrary& lib, FPDF_PAGE page,
+                                  FPDF_FORMHANDLE form, const RenderItem& item);
+
+// The first page of a file that is not open, `width_px` on its longer side.
+// Every failure gives an empty preview, so the start screen stops waiting.
+RecentPreview render_preview(const pdfium::PdfiumLibrary& lib, const PreviewItem& item);
+
+}  // namespace brisvel
