@@ -1,0 +1,170 @@
+// Raw PDFium against the engine pipeline, for the same pages at the same pixel
+// sizes, in one run. The pipeline side plays the UI: it replaces the render list
+// after every batch of events, as the view does after each layout pass, and
+// counts the pages it receives twice.
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/pdfium/file_access.h"
+#include "engine/render.h"
+#include "fixtures/pdf_writer.h"
+
+using namespace brisvel;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+std::string generated_document(int pages) {
+  fixtures::FixtureDocument doc;
+  for (int p = 0; p < pages; ++p) {
+    std::string content;
+    for (int line = 0; line < 45; ++line)
+      content += fixtures::text_at(40, 760 - line * 16, 11,
+                                   "Line " + std::to_string(line) +
+                                       " of a generated page with enough words to fill it");
+    for (int box = 0; box < 20; ++box)
+      content += fixtures::filled_rect(30 + box * 27, 40, 20, 20, box / 20.0f, 0.3f, 0.6f);
+    doc.pages.push_back({612, 792, 0, content});
+  }
+  return fixtures::make_pdf(doc);
+}
+
+std::vector<RenderItem> items_for(DocId doc, const std::vector<PageSize>& sizes, uint32_t width_px,
+                                  size_t max_pages) {
+  std::vector<RenderItem> items;
+  for (uint32_t p = 0; p < std::min(sizes.size(), max_pages); ++p) {
+    const uint32_t h = static_cast<uint32_t>(width_px * sizes[p].h / sizes[p].w + 0.5f);
+    items.push_back({doc, p, width_px, h, 0, 0, width_px, std::min(h, kMaxBitmapSide), 0});
+  }
+  return items;
+}
+
+double raw_seconds(const pdfium::PdfiumLibrary& lib, const std::filesystem::path& path,
+                   const std::vector<RenderItem>& items) {
+  auto opened = pdfium::open_file_document(lib, path, std::nullopt);
+  auto& file = std::get<pdfium::FileDocument>(opened);
+  const auto start = Clock::now();
+  for (const auto& item : items) {
+    pdfium::PageHandle page(&lib, lib.FPDF_LoadPage(file.document.get(), int(item.page)));
+    auto pixels = render_item(lib, page.get(), nullptr, item);
+    if (!pixels) std::fprintf(stderr, "raw render failed on page %u\n", item.page);
+  }
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+struct Pipeline {
+  std::shared_ptr<EngineQueue> queue = std::make_shared<EngineQueue>();
+  std::shared_ptr<EventChannel> channel = std::make_shared<EventChannel>();
+  std::mutex mutex;
+  std::condition_variable woke;
+  bool pending = false;
+
+  Pipeline() {
+    start_engine_thread(queue, EventSink(channel, [this] {
+                          std::lock_guard lock(mutex);
+                          pending = true;
+                          woke.notify_one();
+                        }),
+                        Engine::factory(pdfium::program_dir()));
+  }
+  ~Pipeline() { queue->shutdown(); }
+
+  std::vector<EngineEvent> wait_events() {
+    std::unique_lock lock(mutex);
+    woke.wait(lock, [&] { return pending; });
+    pending = false;
+    lock.unlock();
+    return channel->drain();
+  }
+
+  std::vector<PageSize> open(const std::filesystem::path& path, DocId doc) {
+    queue->push_open(OpenDocument{path, std::nullopt, doc});
+    for (;;)
+      for (auto& e : wait_events()) {
+        if (auto* opened = std::get_if<DocumentOpened>(&e)) return opened->page_sizes;
+        if (std::holds_alternative<OpenFailed>(e)) return {};
+      }
+  }
+
+  // Seconds until every item arrived; `duplicates` counts items received again.
+  // The document is opened afresh outside the timing, so no page is cached.
+  double run(const std::filesystem::path& path, DocId doc, std::vector<RenderItem> items,
+             int& duplicates) {
+    queue->push(CloseDocument{doc});
+    open(path, doc);
+    for (auto& item : items) item.doc = doc;
+    std::vector<RenderItem> received;
+    const auto start = Clock::now();
+    queue->set_render_list(items);
+    while (received.size() < items.size()) {
+      for (auto& e : wait_events()) {
+        auto* page = std::get_if<PageRendered>(&e);
+        if (!page) continue;
+        if (std::find(received.begin(), received.end(), page->item) != received.end())
+          ++duplicates;
+        else
+          received.push_back(page->item);
+      }
+      std::vector<RenderItem> still_wanted;
+      for (const auto& item : items)
+        if (std::find(received.begin(), received.end(), item) == received.end())
+          still_wanted.push_back(item);
+      queue->set_render_list(still_wanted);
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  auto loaded = pdfium::load_pdfium(pdfium::program_dir());
+  if (auto* message = std::get_if<std::string>(&loaded)) {
+    std::fprintf(stderr, "%s\n", message->c_str());
+    return 1;
+  }
+  const auto& lib = *std::get<std::shared_ptr<const pdfium::PdfiumLibrary>>(loaded);
+
+  fixtures::TempDir dir;
+  std::vector<std::pair<std::string, std::filesystem::path>> documents;
+  fixtures::write_file(dir / "generated.pdf", generated_document(24));
+  documents.emplace_back("generated", dir / "generated.pdf");
+  for (int i = 1; i < argc; ++i)
+    documents.emplace_back(std::filesystem::path(argv[i]).stem().string(), argv[i]);
+
+  constexpr int kRounds = 5;
+  double raw_total = 0, pipeline_total = 0;
+  int duplicates = 0;
+  Pipeline pipeline;
+  DocId next_doc = 1;
+  for (const auto& [name, path] : documents) {
+    const DocId doc = next_doc++;
+    const auto sizes = pipeline.open(path, doc);
+    if (sizes.empty()) {
+      std::fprintf(stderr, "%s: cannot be opened, skipped\n", path.c_str());
+      continue;
+    }
+    for (uint32_t width : {200u, 1200u}) {
+      const auto items = items_for(doc, sizes, width, 12);
+      double raw_best = 1e9, pipeline_best = 1e9;
+      for (int round = 0; round < kRounds; ++round) {
+        raw_best = std::min(raw_best, raw_seconds(lib, path, items));
+        pipeline_best = std::min(pipeline_best, pipeline.run(path, doc, items, duplicates));
+      }
+      std::printf("%s_%upx_raw_ms: %.1f\n", name.c_str(), width, raw_best * 1000);
+      std::printf("%s_%upx_pipeline_ms: %.1f\n", name.c_str(), width, pipeline_best * 1000);
+      raw_total += raw_best;
+      pipeline_total += pipeline_best;
+    }
+  }
+  if (raw_total > 0) std::printf("render_ratio: %.3f\n", pipeline_total / raw_total);
+  std::printf("duplicate_renders: %d\n", duplicates);
+  return 0;
+}

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (Release) and prints one "name: value" figure a line.
+# Usage: bench/run.sh [PDF ...]
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$top"
+bash tools/setup.sh >&2
+cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRISVEL_TESTS=OFF \
+  -DBRISVEL_APP=OFF -DBRISVEL_BENCH=ON >/dev/null
+cmake --build build/bench -j 2 --target render_bench >&2
+args=()
+for f in "$@"; do args+=("$(realpath "$f")"); done
+build/bench/bench/render_bench "${args[@]}"
