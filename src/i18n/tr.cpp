@@ -2,10 +2,19 @@
 
 #include <atomic>
 
+#include "i18n/translations.h"
+
 namespace brisvel {
 namespace {
 
 std::atomic<int> g_language{-1};
+
+// Never destroyed: the engine thread may still translate while statics of the
+// main thread are being torn down.
+const Translations& program_translations() {
+  static const Translations* const translations = new Translations();
+  return *translations;
+}
 
 }  // namespace
 
@@ -20,7 +29,12 @@ UiLanguage ui_language() {
 }
 
 std::string_view tr(std::string_view korean, std::string_view english) {
-  return ui_language() == UiLanguage::Ko ? korean : english;
+  return translate(ui_language(), korean, english);
+}
+
+std::string_view translate(UiLanguage language, std::string_view korean,
+                           std::string_view english) {
+  return program_translations().translate(language, korean, english);
 }
 
 std::string fill(std::string_view text, std::string_view value) {
