@@ -1,71 +1,121 @@
-// Until the window exists, the program opens the files it is given on the engine
-// thread and reports what it found, so the engine can be tried from a shell.
-#include <condition_variable>
-#include <cstdio>
-#include <mutex>
-#include <string>
-#include <vector>
+// Start-up in the designed order. Deciding whether this process becomes the
+// program at all (options, the single-instance lock, the hand-over) happens
+// before QApplication exists, so it works without a display.
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 
-#include "engine/engine.h"
-#include "engine/queue.h"
-#include "i18n/tr.h"
+#include <QApplication>
+#include <QSessionManager>
+#include <QSocketNotifier>
+#include <QTranslator>
+#include <filesystem>
+
+#include "app/desktop.h"
+#include "app/program.h"
+#include "app/startup.h"
+#include "platform/command_line.h"
+#include "platform/desktop_entry.h"
+#include "platform/hand_over.h"
+#include "platform/hand_over_server.h"
+#include "platform/ini_settings_store.h"
+#include "platform/instance_lock.h"
 
 using namespace brisvel;
 
+namespace {
+
+int g_signal_pipe[2] = {-1, -1};
+
+void on_terminate_signal(int) {
+  const char byte = 1;
+  [[maybe_unused]] auto ignored = ::write(g_signal_pipe[1], &byte, 1);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::puts("brisvel: the window is not built yet; give PDF files to open them on the engine.");
+  std::vector<std::string> args(argv, argv + argc);
+  std::error_code cwd_error;
+  const auto cwd = std::filesystem::current_path(cwd_error);
+  CommandLine command = parse_command_line(args, cwd_error ? "/" : cwd.string());
+
+  if (command.unregister) {
+    unregister_file_association();
     return 0;
   }
-  set_ui_language(UiLanguage::En);
-  auto queue = std::make_shared<EngineQueue>();
-  auto channel = std::make_shared<EventChannel>();
-  std::mutex mutex;
-  std::condition_variable woke;
-  bool pending_wake = false;
-  EventSink sink(channel, [&] {
-    std::lock_guard lock(mutex);
-    pending_wake = true;
-    woke.notify_one();
-  });
-  start_engine_thread(queue, sink, Engine::factory(pdfium::program_dir()));
 
-  const int files = argc - 1;
-  for (int i = 1; i < argc; ++i)
-    queue->push_open(OpenDocument{argv[i], std::nullopt, static_cast<DocId>(i)});
-
-  int answered = 0;
-  bool failed = false;
-  while (answered < files && !failed) {
-    {
-      std::unique_lock lock(mutex);
-      woke.wait(lock, [&] { return pending_wake; });
-      pending_wake = false;
-    }
-    for (auto& event : channel->drain()) {
-      if (auto* opened = std::get_if<DocumentOpened>(&event)) {
-        const char* name = argv[opened->doc];
-        if (opened->page_sizes.empty()) {
-          std::printf("%s: %s\n", name, std::string(tr("쪽이 없는 문서입니다", "This document has no pages")).c_str());
-        } else {
-          const PageSize first = opened->page_sizes.front();
-          std::printf("%s: %zu pages, first page %.1f x %.1f pt%s\n", name,
-                      opened->page_sizes.size(), first.w, first.h,
-                      opened->has_form ? ", with a form" : "");
-        }
-        ++answered;
-      } else if (auto* open_failed = std::get_if<OpenFailed>(&event)) {
-        std::printf("%s: %s (%s)%s\n", argv[open_failed->doc],
-                    std::string(tr("문서를 열지 못했습니다", "Could not open the document")).c_str(),
-                    open_failed->message.c_str(),
-                    open_failed->needs_password ? ", a password is needed" : "");
-        ++answered;
-      } else if (auto* engine_failed = std::get_if<EngineFailed>(&event)) {
-        std::printf("brisvel: %s\n", engine_failed->message.c_str());
-        failed = true;
-      }
+  // Held for the life of the process; the kernel frees it if we die.
+  std::optional<InstanceLock> lock;
+  const auto folder = instance_folder();
+  if (!command.new_window && folder) {
+    lock.emplace(InstanceLock::acquire(*folder));
+    if (lock->state() == InstanceLock::State::HeldElsewhere) {
+      const HandOverOutcome outcome = hand_over_to_instance(command.files, *folder);
+      if (outcome.handed_over) return 0;
+      // The files the running instance took are open there already.
+      command.files.erase(command.files.begin(),
+                          command.files.begin() + static_cast<std::ptrdiff_t>(outcome.accepted));
     }
   }
-  queue->shutdown();
-  return failed ? 1 : 0;
+
+  register_file_association();
+
+  QApplication qt(argc, argv);
+  IniSettingsStore settings;
+  auto translator = choose_language(settings);
+
+  Program program(settings);
+  MainWidget& window = program.window();
+  App& app = program.app();
+  app.set_dark(desktop_prefers_dark());
+  const bool maximised = apply_placement(window, settings);
+
+  std::unique_ptr<HandOverServer> server;
+  if (lock && lock->state() == InstanceLock::State::Acquired && folder)
+    server = listen_for_hand_over(app, window, *folder);
+
+  bool saved = false;
+  auto save_once = [&] {
+    if (saved) return;
+    saved = true;
+    save_state(app, window, settings);
+  };
+  window.set_on_close([&] {
+    save_once();
+    program.stop_engine();
+    QCoreApplication::quit();
+  });
+
+  // A session end or a polite kill saves like closing the window, then quits.
+  if (::pipe2(g_signal_pipe, O_CLOEXEC) == 0) {
+    auto* notifier = new QSocketNotifier(g_signal_pipe[0], QSocketNotifier::Read, &qt);
+    QObject::connect(notifier, &QSocketNotifier::activated, [&] {
+      char byte;
+      [[maybe_unused]] auto ignored = ::read(g_signal_pipe[0], &byte, 1);
+      save_once();
+      program.stop_engine();
+      QCoreApplication::quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = on_terminate_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+  }
+  QObject::connect(&qt, &QGuiApplication::commitDataRequest,
+                   [&](QSessionManager&) { save_state(app, window, settings); });
+
+  if (maximised)
+    window.showMaximized();
+  else
+    window.show();
+  window.update_client_size();
+
+  open_initial_documents(app, command.files, settings);
+  const int code = qt.exec();
+  save_once();
+  program.stop_engine();
+  return code;
 }

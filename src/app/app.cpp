@@ -1,0 +1,372 @@
+#include "app/app.h"
+
+#include <algorithm>
+
+#include "gfx/canvas.h"
+#include "i18n/tr.h"
+#include "platform/paths.h"
+#include "platform/settings_store.h"
+#include "platform/window_title.h"
+#include "view/base_budget.h"
+#include "view/navigation.h"
+#include "view/render_plan.h"
+#include "view/scroll_input.h"
+#include "view/view_layout.h"
+
+namespace brisvel {
+namespace {
+
+constexpr int kToastMilliseconds = 2500;
+// A newer toast restarts the timer; an older timer firing early must not take it away.
+constexpr auto kToastMinimumAge = std::chrono::milliseconds(2400);
+
+// Engine pixels kept as they are; the window installs a factory that wraps them
+// for QPainter instead.
+class PixelPicture final : public Picture {
+ public:
+  PixelPicture(Pixels pixels, uint32_t w, uint32_t h) : pixels_(std::move(pixels)), w_(w), h_(h) {}
+  int width() const override { return int(w_); }
+  int height() const override { return int(h_); }
+
+ private:
+  Pixels pixels_;
+  uint32_t w_, h_;
+};
+
+BitmapHandle keep_pixels(Pixels pixels, uint32_t w, uint32_t h) {
+  std::shared_ptr<const Picture> picture = std::make_shared<PixelPicture>(std::move(pixels), w, h);
+  return picture;
+}
+
+std::filesystem::path absolute_path(const std::filesystem::path& path) {
+  std::error_code error;
+  const auto cwd = std::filesystem::current_path(error);
+  return make_absolute(path.string(), error ? "/" : cwd.string());
+}
+
+}  // namespace
+
+std::string open_failure_text(const std::string& detail) {
+  return std::string(tr("문서를 열지 못했습니다", "Could not open the document")) + " (" + detail +
+         ")";
+}
+
+App::App(std::shared_ptr<EngineQueue> queue, std::shared_ptr<EventChannel> events, UiHost& host,
+         SettingsStore& settings, SteadyClock clock)
+    : queue_(std::move(queue)),
+      events_(std::move(events)),
+      host_(host),
+      settings_(settings),
+      clock_(std::move(clock)),
+      recent_(read_file_list(settings, setting::kRecent)),
+      make_picture_(keep_pixels) {}
+
+std::optional<size_t> App::active_index() const {
+  if (tabs_.empty()) return std::nullopt;
+  return std::min(active_, tabs_.size() - 1);
+}
+
+Tab* App::active_tab() {
+  auto index = active_index();
+  return index ? tabs_[*index].get() : nullptr;
+}
+
+Tab* App::tab_by_doc(DocId doc) {
+  for (auto& tab : tabs_)
+    if (tab->doc_id == doc) return tab.get();
+  return nullptr;
+}
+
+void App::open_file(const std::filesystem::path& given, std::optional<uint32_t> restore_page) {
+  const std::filesystem::path path = absolute_path(given);
+  for (size_t i = 0; i < tabs_.size(); ++i) {
+    if (same_document_path(tabs_[i]->path.string(), path.string())) {
+      activate_tab(i);
+      return;
+    }
+  }
+  auto tab = std::make_unique<Tab>();
+  tab->doc_id = next_doc_id_++;
+  tab->path = path;
+  tab->title = path.filename().string();
+  std::optional<uint32_t> page = restore_page;
+  if (!page) {
+    auto known = std::find_if(recent_.begin(), recent_.end(),
+                              [&](const FileEntry& e) { return e.path == path.string(); });
+    if (known != recent_.end()) page = known->page;
+  }
+  if (page && *page > 0) tab->pending_page = page;
+  const DocId doc = tab->doc_id;
+  tabs_.push_back(std::move(tab));
+  queue_->push_open(OpenDocument{path, std::nullopt, doc});
+  activate_tab(tabs_.size() - 1);
+}
+
+void App::retry_open_with_password(DocId doc, const std::string& password) {
+  Tab* tab = tab_by_doc(doc);
+  if (!tab) return;
+  tab->load_state = LoadState::Opening;
+  tab->password_tried = true;
+  queue_->push(OpenDocument{tab->path, password, doc});
+  host_.invalidate();
+}
+
+void App::close_tab(size_t index) {
+  if (index >= tabs_.size()) return;
+  record_recent(*tabs_[index]);
+  const DocId doc = tabs_[index]->doc_id;
+  tabs_.erase(tabs_.begin() + static_cast<std::ptrdiff_t>(index));
+  queue_->push(CloseDocument{doc});
+  if (index < active_ || active_ >= tabs_.size()) active_ = active_ > 0 ? active_ - 1 : 0;
+  if (!tabs_.empty()) {
+    activate_tab(active_);
+  } else {
+    layout_and_schedule();
+    update_title();
+    host_.invalidate();
+  }
+}
+
+void App::activate_tab(size_t index) {
+  if (index >= tabs_.size()) return;
+  active_ = index;
+  layout_and_schedule();
+  update_title();
+  host_.invalidate();
+}
+
+// ---- engine events ------------------------------------------------------------------------
+
+void App::drain_engine_events() {
+  auto events = events_->drain();
+  if (events.empty()) return;
+  for (auto& event : events) apply(event);
+  layout_and_schedule();
+  update_title();
+  host_.invalidate();
+}
+
+void App::apply(EngineEvent& event) {
+  std::visit(
+      [this](auto& e) {
+        using E = std::decay_t<decltype(e)>;
+        if constexpr (std::is_same_v<E, DocumentOpened>) {
+          on_opened(e);
+        } else if constexpr (std::is_same_v<E, OpenFailed>) {
+          on_open_failed(e);
+        } else if constexpr (std::is_same_v<E, PageSizesChanged>) {
+          on_sizes_changed(e);
+        } else if constexpr (std::is_same_v<E, PageRendered>) {
+          on_page_rendered(e);
+        } else if constexpr (std::is_same_v<E, Notice>) {
+          show_toast(e.text);
+        } else if constexpr (std::is_same_v<E, AnnotationNote>) {
+          show_toast(e.text);
+        } else if constexpr (std::is_same_v<E, DocumentFlag>) {
+          if (Tab* tab = tab_by_doc(e.doc)) tab->has_form = e.has_form;
+        } else if constexpr (std::is_same_v<E, EngineFailed>) {
+          engine_error_ = e.message;
+        }
+      },
+      event);
+}
+
+void App::on_opened(DocumentOpened& event) {
+  Tab* tab = tab_by_doc(event.doc);
+  if (!tab) return;  // closed while opening; the engine closes it at CloseDocument
+  tab->permissions = event.permissions;
+  tab->has_form = event.has_form;
+  tab->view.page_sizes = std::move(event.page_sizes);
+  if (tab->view.page_sizes.empty()) {
+    tab->load_state = LoadState::Failed;
+    tab->failure = std::string(tr("쪽이 없는 문서입니다", "This document has no pages"));
+    return;
+  }
+  tab->load_state = LoadState::Ready;
+  const size_t index = static_cast<size_t>(std::find_if(tabs_.begin(), tabs_.end(),
+                                                        [&](auto& t) { return t.get() == tab; }) -
+                                           tabs_.begin());
+  const Viewport viewport = viewport_of(index);
+  layout_view(tab->view, viewport);
+  if (tab->pending_page) {
+    brisvel::go_to_page(tab->view, viewport, *tab->pending_page, false);
+    tab->pending_page.reset();
+  }
+  record_recent(*tab);
+}
+
+void App::on_open_failed(OpenFailed& event) {
+  Tab* tab = tab_by_doc(event.doc);
+  if (!tab) return;
+  if (event.needs_password) {
+    tab->load_state = LoadState::NeedsPassword;
+    return;
+  }
+  tab->load_state = LoadState::Failed;
+  tab->failure = open_failure_text(event.message);
+}
+
+void App::on_sizes_changed(PageSizesChanged& event) {
+  Tab* tab = tab_by_doc(event.doc);
+  if (!tab) return;
+  auto& sizes = tab->view.page_sizes;
+  for (size_t i = 0; i < event.sizes.size(); ++i) {
+    const size_t page = event.first_page + i;
+    if (page < sizes.size()) sizes[page] = event.sizes[i];
+  }
+}
+
+void App::on_page_rendered(PageRendered& event) {
+  Tab* tab = tab_by_doc(event.item.doc);
+  if (!tab) return;
+  const RenderItem item = event.item;
+  BitmapHandle image;
+  if (!event.pixels.empty())
+    image = make_picture_(std::move(event.pixels), item.bitmap_width, item.bitmap_height);
+  render_state_.file_result(tab->bitmaps, item, std::move(image));
+}
+
+// ---- view ---------------------------------------------------------------------------------
+
+void App::set_client(double width, double height, double ui_scale) {
+  client_width_ = std::max(width, 0.0);
+  client_height_ = std::max(height, 0.0);
+  ui_scale_ = ui_scale > 0 ? ui_scale : 1;
+  layout_and_schedule();
+}
+
+PaneSetup App::pane_setup() const {
+  PaneSetup setup;
+  setup.client_width = client_width_;
+  setup.client_height = client_height_;
+  setup.ui_scale = ui_scale_;
+  setup.tab_count = tabs_.size();
+  setup.active_tab = active_index().value_or(0);
+  // The side panel is not built yet.
+  setup.side_panel_hidden = true;
+  setup.active_tab_ready = !tabs_.empty() && tabs_[setup.active_tab]->load_state == LoadState::Ready;
+  return setup;
+}
+
+std::vector<Pane> App::panes() const { return brisvel::panes(pane_setup()); }
+
+Viewport App::viewport_of(size_t tab) const {
+  const RectD rect = tab_viewport(pane_setup(), tab);
+  return Viewport{std::max(rect.w, 1.0), std::max(rect.h, 1.0), ui_scale_};
+}
+
+void App::layout_and_schedule() {
+  std::vector<PaneRenderInput> inputs;
+  for (const Pane& pane : panes()) {
+    if (pane.tab >= tabs_.size()) continue;
+    Tab& tab = *tabs_[pane.tab];
+    if (tab.load_state != LoadState::Ready) continue;
+    const Viewport viewport{std::max(pane.rect.w, 1.0), std::max(pane.rect.h, 1.0), ui_scale_};
+    layout_view(tab.view, viewport);
+    inputs.push_back(PaneRenderInput{tab.doc_id, &tab.view, viewport, &tab.bitmaps});
+  }
+  RenderPlan plan = plan_renders(render_state_, inputs, nullptr);
+  render_wishes_ = plan.items.size();
+  std::vector<TabRenderCache*> caches;
+  for (auto& tab : tabs_) caches.push_back(&tab->bitmaps);
+  enforce_base_budget(caches, render_state_.generation());
+  queue_->set_render_list(std::move(plan.items));
+}
+
+void App::set_view_mode(ViewMode mode) {
+  auto index = active_index();
+  if (!index || tabs_[*index]->load_state != LoadState::Ready) return;
+  brisvel::set_view_mode(tabs_[*index]->view, viewport_of(*index), mode);
+  layout_and_schedule();
+  host_.invalidate();
+}
+
+void App::set_zoom(ZoomChoice choice) {
+  auto index = active_index();
+  if (!index || tabs_[*index]->load_state != LoadState::Ready) return;
+  set_zoom_mode(tabs_[*index]->view, viewport_of(*index), choice);
+  layout_and_schedule();
+  host_.invalidate();
+}
+
+void App::set_zoom_factor(float factor) {
+  auto index = active_index();
+  if (!index || tabs_[*index]->load_state != LoadState::Ready) return;
+  TabView& view = tabs_[*index]->view;
+  view.zoom_mode = ZoomMode::Free;
+  view.zoom_factor = factor;
+  layout_view(view, viewport_of(*index));
+  layout_and_schedule();
+  host_.invalidate();
+}
+
+void App::go_to_page(uint32_t page) {
+  auto index = active_index();
+  if (!index || tabs_[*index]->load_state != LoadState::Ready) return;
+  brisvel::go_to_page(tabs_[*index]->view, viewport_of(*index), page, false);
+  layout_and_schedule();
+  host_.invalidate();
+}
+
+void App::wheel(double delta_x, double delta_y, double x, double y) {
+  for (const Pane& pane : panes()) {
+    const RectD& r = pane.rect;
+    if (x < r.x || x >= r.right() || y < r.y || y >= r.bottom()) continue;
+    Tab& tab = *tabs_[pane.tab];
+    if (tab.load_state != LoadState::Ready) return;
+    const Viewport viewport{std::max(r.w, 1.0), std::max(r.h, 1.0), ui_scale_};
+    scroll_view(tab.view, viewport, wheel_distance(delta_x, ui_scale_),
+                wheel_distance(delta_y, ui_scale_), true);
+    layout_and_schedule();
+    host_.invalidate();
+    return;
+  }
+}
+
+// ---- toast --------------------------------------------------------------------------------
+
+void App::show_toast(std::string text) {
+  toast_ = std::move(text);
+  toast_shown_ = clock_();
+  host_.start_toast_timer(kToastMilliseconds);
+  host_.invalidate();
+}
+
+void App::expire_toast() {
+  if (!toast_ || clock_() - toast_shown_ < kToastMinimumAge) return;
+  toast_.reset();
+  host_.invalidate();
+}
+
+std::string App::window_title() const {
+  auto index = active_index();
+  if (!index) return brisvel::window_title(std::nullopt, false);
+  const Tab& tab = *tabs_[*index];
+  return brisvel::window_title(tab.title, tab.changed);
+}
+
+void App::update_title() { host_.set_title(window_title()); }
+
+// ---- persisted state ----------------------------------------------------------------------
+
+void App::record_recent(const Tab& tab) {
+  if (tab.load_state != LoadState::Ready) return;
+  brisvel::record_recent(recent_, FileEntry{tab.path.string(), tab.remembered_page()});
+  write_file_list(settings_, setting::kRecent, recent_);
+}
+
+void App::save_session() {
+  for (auto it = tabs_.rbegin(); it != tabs_.rend(); ++it) record_recent(**it);
+  std::vector<FileEntry> session;
+  uint32_t active_entry = 0;
+  for (size_t i = 0; i < tabs_.size(); ++i) {
+    const Tab& tab = *tabs_[i];
+    if (tab.load_state == LoadState::Failed) continue;
+    if (active_index() == i) active_entry = static_cast<uint32_t>(session.size());
+    session.push_back(FileEntry{tab.path.string(), tab.remembered_page()});
+  }
+  write_file_list(settings_, setting::kSession, session);
+  settings_.write_u32(setting::kSessionActive, active_entry);
+}
+
+}  // namespace brisvel

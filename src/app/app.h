@@ -1,0 +1,123 @@
+// The UI thread's state: tabs, the sending side of the engine queue, the
+// receiving end of the event channel, the toast. Plain C++: the window reaches
+// it through UiHost, so it is testable without one.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/tab.h"
+#include "app/ui_host.h"
+#include "engine/queue.h"
+#include "platform/file_list.h"
+#include "view/navigation.h"
+#include "view/panes.h"
+#include "view/render_state.h"
+
+namespace brisvel {
+
+using SteadyClock = std::function<std::chrono::steady_clock::time_point()>;
+// Turns engine pixels into what the painter draws (a gfx Picture), ideally
+// without copying them.
+using PictureFactory = std::function<BitmapHandle(Pixels pixels, uint32_t width, uint32_t height)>;
+
+class SettingsStore;
+
+class App {
+ public:
+  App(std::shared_ptr<EngineQueue> queue, std::shared_ptr<EventChannel> events, UiHost& host,
+      SettingsStore& settings, SteadyClock clock = std::chrono::steady_clock::now);
+
+  // ---- documents ----
+  // Opens `path` in a new tab, or activates the tab that already shows it. A
+  // restored session gives the page; otherwise the recent list remembers it.
+  void open_file(const std::filesystem::path& path, std::optional<uint32_t> restore_page = std::nullopt);
+  void retry_open_with_password(DocId doc, const std::string& password);
+  void close_tab(size_t index);
+  void activate_tab(size_t index);
+
+  const std::vector<std::unique_ptr<Tab>>& tabs() const { return tabs_; }
+  std::optional<size_t> active_index() const;
+  Tab* active_tab();
+  Tab* tab_by_doc(DocId doc);
+
+  // ---- engine events ----
+  void drain_engine_events();
+  void apply(EngineEvent& event);
+  const std::string& engine_error() const { return engine_error_; }
+
+  // ---- toast ----
+  void show_toast(std::string text);
+  // The toast timer fired.
+  void expire_toast();
+  const std::optional<std::string>& toast() const { return toast_; }
+
+  std::string window_title() const;
+
+  // ---- persisted state ----
+  void record_recent(const Tab& tab);
+  // Every tab into the recent list, then "Session" and "SessionActive".
+  void save_session();
+  const std::vector<FileEntry>& recent() const { return recent_; }
+
+  // ---- view ----
+  bool dark() const { return dark_; }
+  void set_dark(bool dark) { dark_ = dark; }
+  // The client area in device pixels and the ui scale.
+  void set_client(double width, double height, double ui_scale);
+  double ui_scale() const { return ui_scale_; }
+  // Relayouts every shown tab and hands the engine the new render wish list.
+  void layout_and_schedule();
+  // The document area (below the chrome) and the panes in it.
+  std::vector<Pane> panes() const;
+  // Nothing the view wants is still missing (used to know when a picture is complete).
+  bool renders_settled() const { return render_wishes_ == 0; }
+  void set_picture_factory(PictureFactory factory) { make_picture_ = std::move(factory); }
+  // View commands on the active tab.
+  void set_view_mode(ViewMode mode);
+  void set_zoom(ZoomChoice choice);
+  void set_zoom_factor(float factor);
+  void go_to_page(uint32_t page);
+
+  // A plain wheel turn over the client point (x, y): the pane under it scrolls.
+  void wheel(double delta_x, double delta_y, double x, double y);
+  // The viewport of a tab: its pane, or where a single pane would be.
+  Viewport viewport_of(size_t tab) const;
+
+ private:
+  void on_opened(DocumentOpened& event);
+  void on_open_failed(OpenFailed& event);
+  void on_sizes_changed(PageSizesChanged& event);
+  void update_title();
+  void on_page_rendered(PageRendered& event);
+  PaneSetup pane_setup() const;
+
+  std::shared_ptr<EngineQueue> queue_;
+  std::shared_ptr<EventChannel> events_;
+  UiHost& host_;
+  SettingsStore& settings_;
+  SteadyClock clock_;
+
+  std::vector<std::unique_ptr<Tab>> tabs_;
+  size_t active_ = 0;
+  DocId next_doc_id_ = 1;
+  std::string engine_error_;
+  std::optional<std::string> toast_;
+  std::chrono::steady_clock::time_point toast_shown_{};
+  std::vector<FileEntry> recent_;
+  bool dark_ = false;
+  double client_width_ = 1, client_height_ = 1, ui_scale_ = 1;
+  RenderState render_state_;
+  size_t render_wishes_ = 0;
+  PictureFactory make_picture_;
+};
+
+
+// "Could not open the document (DETAIL)" in the UI language.
+std::string open_failure_text(const std::string& detail);
+
+}  // namespace brisvel

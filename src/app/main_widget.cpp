@@ -1,0 +1,96 @@
+#include "app/main_widget.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include "app/app.h"
+#include "app/paint.h"
+#include "gfx/qpainter_canvas.h"
+
+namespace brisvel {
+
+static_assert(kEngineEventType == QEvent::User + 1);
+
+MainWidget::MainWidget() {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setAcceptDrops(true);
+  setMouseTracking(true);
+  setWindowTitle("brisvel");
+  resize(1200, 900);
+  toast_timer_.setSingleShot(true);
+  connect(&toast_timer_, &QTimer::timeout, this, [this] {
+    if (app_) app_->expire_toast();
+  });
+}
+
+MainWidget::~MainWidget() = default;
+
+void MainWidget::post_engine_wake() {
+  QCoreApplication::postEvent(this, new QEvent(QEvent::Type(kEngineEventType)));
+}
+
+double MainWidget::ui_scale() const {
+  const QScreen* s = screen();
+  const double logical_dpi = s ? s->logicalDotsPerInch() : 96.0;
+  return devicePixelRatioF() * logical_dpi / 96.0;
+}
+
+void MainWidget::invalidate() { update(); }
+
+void MainWidget::set_title(const std::string& title) {
+  setWindowTitle(QString::fromStdString(title));
+}
+
+void MainWidget::start_toast_timer(int milliseconds) { toast_timer_.start(milliseconds); }
+
+bool MainWidget::event(QEvent* event) {
+  if (event->type() == QEvent::Type(kEngineEventType)) {
+    if (app_) app_->drain_engine_events();
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+void MainWidget::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  // Painters work in device pixels; this is the one place logical becomes device.
+  const double dpr = devicePixelRatioF();
+  painter.scale(1.0 / dpr, 1.0 / dpr);
+  QPainterCanvas canvas(painter, ui_scale());
+  if (app_) {
+    const double w = std::round(width() * dpr), h = std::round(height() * dpr);
+    paint_frame(*app_, canvas, FrameSize{w, h, ui_scale()});
+  }
+}
+
+void MainWidget::update_client_size() {
+  if (!app_) return;
+  const double dpr = devicePixelRatioF();
+  app_->set_client(std::round(width() * dpr), std::round(height() * dpr), ui_scale());
+}
+
+void MainWidget::resizeEvent(QResizeEvent*) { update_client_size(); }
+
+void MainWidget::wheelEvent(QWheelEvent* event) {
+  if (app_) {
+    const double dpr = devicePixelRatioF();
+    app_->wheel(event->angleDelta().x(), event->angleDelta().y(), event->position().x() * dpr,
+                event->position().y() * dpr);
+  }
+  event->accept();
+}
+
+void MainWidget::closeEvent(QCloseEvent* event) {
+  if (!closed_) {
+    closed_ = true;
+    if (on_close_) on_close_();
+  }
+  event->accept();
+}
+
+}  // namespace brisvel

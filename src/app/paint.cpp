@@ -1,0 +1,116 @@
+#include "app/paint.h"
+
+#include <cmath>
+
+#include "app/app.h"
+#include "app/palette.h"
+#include "i18n/tr.h"
+#include "view/page_layout.h"
+#include "view/scroll_bars.h"
+
+namespace brisvel {
+namespace {
+
+Box to_box(const RectD& r) { return Box{r.x, r.y, r.w, r.h}; }
+
+const Picture* picture_of(const CachedBitmap& bitmap) {
+  return static_cast<const Picture*>(bitmap.image.get());
+}
+
+// The state text of a tab that is not ready, centred in its pane.
+void paint_state_text(Canvas& canvas, const Tab& tab, const Box& pane, const Palette& colours) {
+  std::string text;
+  switch (tab.load_state) {
+    case LoadState::Opening:
+      text = tr("여는 중…", "Opening…");
+      break;
+    case LoadState::NeedsPassword:
+      text = tr("암호가 걸린 문서입니다. Enter 를 눌러 암호를 입력하세요.",
+                "This document is password-protected. Press Enter to type the password.");
+      break;
+    case LoadState::Failed:
+      text = tab.failure;
+      break;
+    case LoadState::Ready:
+      return;
+  }
+  canvas.draw_text(pane, text, TextFormat::Body, colours.text_secondary, Align::Centre);
+}
+
+void paint_page(Canvas& canvas, const Tab& tab, uint32_t page, const Box& p,
+                const Palette& colours) {
+  canvas.fill_rect(p, kPaper);
+  const auto w = static_cast<uint32_t>(p.w), h = static_cast<uint32_t>(p.h);
+  if (auto base = tab.bitmaps.base.find(page); base != tab.bitmaps.base.end()) {
+    if (const Picture* picture = picture_of(base->second))
+      // A base made for another zoom is stretched until its successor arrives.
+      canvas.draw_picture(*picture, p, !base->second.made_for(w, h));
+  }
+  if (auto detail = tab.bitmaps.detail.find(page);
+      detail != tab.bitmaps.detail.end() && detail->second.made_for(w, h)) {
+    const CachedBitmap& tile = detail->second;
+    if (const Picture* picture = picture_of(tile))
+      canvas.draw_picture(*picture, Box{p.x + tile.x, p.y + tile.y, double(tile.width),
+                                        double(tile.height)},
+                          false);
+  }
+  canvas.stroke_rect_outside(p, colours.border);
+}
+
+void paint_scroll_bars(Canvas& canvas, const TabView& view, const RectD& pane, double s,
+                       const Palette& colours) {
+  Rgba thumb_colour = colours.text_secondary;
+  thumb_colour.a = 0.5f;
+  if (auto v = vertical_thumb(pane.y, pane.h, view.layout.content_height, view.scroll_y, s))
+    canvas.fill_round_rect(Box{pane.right() - 9 * s, v->start, 6 * s, v->length}, 3 * s,
+                           thumb_colour);
+  if (auto hbar = horizontal_thumb(pane.x, pane.w, view.layout.content_width, view.scroll_x, s))
+    canvas.fill_round_rect(Box{hbar->start, pane.bottom() - 9 * s, hbar->length, 6 * s}, 3 * s,
+                           thumb_colour);
+}
+
+void paint_pane(Canvas& canvas, const Tab& tab, const RectD& pane, double s,
+                const Palette& colours) {
+  if (tab.load_state != LoadState::Ready) {
+    paint_state_text(canvas, tab, to_box(pane), colours);
+    return;
+  }
+  const TabView& view = tab.view;
+  canvas.push_clip(to_box(pane));
+  const PageRange pages = visible_pages(view.layout, view.scroll_y, view.scroll_y + pane.h);
+  for (uint32_t page = pages.first; page < pages.end; ++page) {
+    const RectD& r = view.layout.rects[page];
+    paint_page(canvas, tab, page,
+               Box{pane.x + r.x - view.scroll_x, pane.y + r.y - view.scroll_y, r.w, r.h}, colours);
+  }
+  canvas.pop_clip();
+  paint_scroll_bars(canvas, view, pane, s, colours);
+}
+
+void paint_toast(Canvas& canvas, const std::string& text, const FrameSize& frame) {
+  const double s = frame.scale;
+  const double width = canvas.text_width(text, TextFormat::Body) + 28 * s;
+  const double height = 34 * s;
+  const Box pill{std::round((frame.width - width) * 0.5), frame.height - 60 * s, width, height};
+  canvas.fill_round_rect(pill, 8 * s, kToastBackground);
+  canvas.draw_text(pill, text, TextFormat::Body, kToastText, Align::Centre);
+}
+
+}  // namespace
+
+double dip(double v, double scale) { return std::round(v * scale); }
+
+void paint_frame(App& app, Canvas& canvas, const FrameSize& frame) {
+  const Palette& colours = palette_for(app.dark());
+  canvas.clear(colours.background);
+  for (const Pane& pane : app.panes())
+    paint_pane(canvas, *app.tabs()[pane.tab], pane.rect, frame.scale, colours);
+  if (!app.engine_error().empty()) {
+    const double top = app.tabs().empty() ? 0 : app.panes().front().rect.y;
+    canvas.draw_text(Box{0, top, frame.width, frame.height - top}, app.engine_error(),
+                     TextFormat::Body, colours.accent, Align::Centre);
+  }
+  if (app.toast()) paint_toast(canvas, *app.toast(), frame);
+}
+
+}  // namespace brisvel

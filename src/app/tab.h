@@ -1,0 +1,40 @@
+// One open document on the UI side.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/protocol.h"
+#include "view/render_cache.h"
+#include "view/tab_view.h"
+
+namespace brisvel {
+
+enum class LoadState { Opening, Ready, NeedsPassword, Failed };
+
+struct Tab {
+  DocId doc_id = 0;
+  std::filesystem::path path;
+  std::string title;
+  LoadState load_state = LoadState::Opening;
+  std::string failure;  // the text a Failed tab shows
+  Permissions permissions = 0;
+  bool has_form = false;
+  bool changed = false;
+  bool password_tried = false;
+  std::optional<uint32_t> pending_page;
+  uint32_t undo_depth = 0;
+  // Page sizes, arrangement, zoom, layout, scroll and the current page.
+  TabView view;
+  TabRenderCache bitmaps;
+
+  // The page a recent-list or session entry remembers for this tab.
+  uint32_t remembered_page() const {
+    return load_state == LoadState::Ready ? view.current_page : pending_page.value_or(0);
+  }
+};
+
+}  // namespace brisvel

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# A PNG of the real brisvel window: tools/snapshot.sh OUT.png [options] [FILE ...]
+# Options: --size WxH  --scale S  --theme light|dark  --lang CODE
+#          --view continuous|two|single  --zoom fit-width|fit-page|PERCENT  --page N
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+(cd "$top" && bash tools/setup.sh >&2 &&
+  cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRISVEL_TESTS=OFF >/dev/null &&
+  cmake --build build/release -j 2 --target brisvel-snapshot >&2)
+exec "$top/build/release/tools/snapshot/brisvel-snapshot" "$@"
