@@ -76,6 +76,26 @@ void MainWidget::update_client_size() {
 
 void MainWidget::resizeEvent(QResizeEvent*) { update_client_size(); }
 
+void MainWidget::showEvent(QShowEvent*) {
+  if (screen_watched_ || !windowHandle()) return;
+  screen_watched_ = true;
+  // Moving to a screen of another scale, or its scale changing, relays out everything.
+  auto watch_screen = [this](QScreen* screen) {
+    disconnect(screen_dpi_watch_);
+    if (!screen) return;
+    screen_dpi_watch_ = connect(screen, &QScreen::logicalDotsPerInchChanged, this, [this] {
+      update_client_size();
+      update();
+    });
+  };
+  watch_screen(windowHandle()->screen());
+  connect(windowHandle(), &QWindow::screenChanged, this, [this, watch_screen](QScreen* screen) {
+    watch_screen(screen);
+    update_client_size();
+    update();
+  });
+}
+
 void MainWidget::wheelEvent(QWheelEvent* event) {
   if (app_) {
     const double dpr = devicePixelRatioF();

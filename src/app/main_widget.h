@@ -42,6 +42,7 @@ class MainWidget final : public QWidget, public UiHost {
   void paintEvent(QPaintEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
 
  private:
@@ -49,6 +50,8 @@ class MainWidget final : public QWidget, public UiHost {
   QTimer toast_timer_;
   std::function<void()> on_close_;
   bool closed_ = false;
+  bool screen_watched_ = false;
+  QMetaObject::Connection screen_dpi_watch_;
 };
 
 }  // namespace brisvel
