@@ -7,7 +7,8 @@ cd "$top"
 bash tools/setup.sh >&2
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRISVEL_TESTS=OFF \
   -DBRISVEL_APP=OFF -DBRISVEL_BENCH=ON >/dev/null
-cmake --build build/bench -j 2 --target render_bench >&2
+cmake --build build/bench -j 2 --target render_bench view_bench >&2
 args=()
 for f in "$@"; do args+=("$(realpath "$f")"); done
 build/bench/bench/render_bench "${args[@]}"
+build/bench/bench/view_bench

@@ -250,6 +250,8 @@ PaneSetup App::pane_setup() const {
 
 std::vector<Pane> App::panes() const { return brisvel::panes(pane_setup()); }
 
+double App::chrome_height() const { return brisvel::chrome_height(pane_setup()); }
+
 Viewport App::viewport_of(size_t tab) const {
   const RectD rect = tab_viewport(pane_setup(), tab);
   return Viewport{std::max(rect.w, 1.0), std::max(rect.h, 1.0), ui_scale_};

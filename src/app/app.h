@@ -74,6 +74,8 @@ class App {
   void layout_and_schedule();
   // The document area (below the chrome) and the panes in it.
   std::vector<Pane> panes() const;
+  // Tab strip and toolbar: where the document area begins.
+  double chrome_height() const;
   // Nothing the view wants is still missing (used to know when a picture is complete).
   bool renders_settled() const { return render_wishes_ == 0; }
   void set_picture_factory(PictureFactory factory) { make_picture_ = std::move(factory); }

@@ -106,7 +106,7 @@ void paint_frame(App& app, Canvas& canvas, const FrameSize& frame) {
   for (const Pane& pane : app.panes())
     paint_pane(canvas, *app.tabs()[pane.tab], pane.rect, frame.scale, colours);
   if (!app.engine_error().empty()) {
-    const double top = app.tabs().empty() ? 0 : app.panes().front().rect.y;
+    const double top = app.chrome_height();
     canvas.draw_text(Box{0, top, frame.width, frame.height - top}, app.engine_error(),
                      TextFormat::Body, colours.accent, Align::Centre);
   }

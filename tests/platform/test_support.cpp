@@ -39,13 +39,6 @@ const IsolatedHome isolated_home;
 
 }  // namespace
 
-TempDir::TempDir() : path_(make_temp_folder()) {}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
 ScopedEnv::ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
   if (const char* old = std::getenv(name)) old_ = old;
   if (value) {

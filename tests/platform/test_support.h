@@ -7,14 +7,15 @@
 #include <string>
 #include <string_view>
 
+#include "fixtures/pdf_writer.h"
+
 namespace brisvel::testing {
 
-class TempDir {
+// The fixtures' temporary folder, with its path as text: these tests work on
+// path strings as the platform functions take them.
+class TempDir : private fixtures::TempDir {
  public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
+  TempDir() : path_(fixtures::TempDir::path().string()) {}
   const std::string& path() const { return path_; }
   std::string operator/(std::string_view name) const { return path_ + "/" + std::string(name); }
 

@@ -126,6 +126,13 @@ int main(int argc, char** argv) {
   QTimer poll;
   int exit_code = 0;
   QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (clock.elapsed() > 60000) {
+      std::fprintf(stderr, "brisvel-snapshot: %s after 60 s\n",
+                   view_applied ? "page bitmaps still missing" : "documents still opening");
+      exit_code = 3;
+      qt.quit();
+      return;
+    }
     for (const auto& tab : app.tabs()) {
       if (tab->load_state == LoadState::Opening) return;
       if (tab->load_state != LoadState::Ready) {
@@ -143,14 +150,7 @@ int main(int argc, char** argv) {
       if (options.page) app.go_to_page(*options.page);
       return;  // let the new wishes reach the engine first
     }
-    if (!app.renders_settled()) {
-      if (clock.elapsed() > 60000) {
-        std::fprintf(stderr, "brisvel-snapshot: page bitmaps still missing after 60 s\n");
-        exit_code = 3;
-        qt.quit();
-      }
-      return;
-    }
+    if (!app.renders_settled()) return;
     const QImage image = window.grab().toImage();
     if (!image.save(QString::fromStdString(options.out), "PNG")) {
       std::fprintf(stderr, "brisvel-snapshot: cannot write %s\n", options.out.c_str());

@@ -1,0 +1,193 @@
+// The real window under Qt's offscreen platform, with the real engine: a
+// generated page with a red square, opened as the program opens files, and the
+// window's pixels read back once every wanted bitmap has arrived.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QImage>
+#include <QPixmap>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include "app/program.h"
+#include "fixtures/pdf_writer.h"
+#include "platform/settings_store.h"
+
+namespace brisvel {
+namespace {
+
+// A 400 x 500 point page with a 100-point red square whose top-left corner is
+// 100 points from the page's left and top edges.
+std::string square_page_pdf() {
+  fixtures::FixtureDocument doc;
+  doc.pages.push_back({400, 500, 0, fixtures::filled_rect(100, 300, 100, 100, 1, 0, 0)});
+  return fixtures::make_pdf(doc);
+}
+
+struct Theme {
+  const char* name;
+  bool dark;
+  QRgb background, border;
+};
+constexpr QRgb kWhite = 0xFFFFFF, kRed = 0xFF0000;
+// For the test names CTest lists.
+void PrintTo(const Theme& theme, std::ostream* out) { *out << theme.name; }
+
+std::string hex(QRgb c) {
+  char s[16];
+  std::snprintf(s, sizeof s, "#%02X%02X%02X", qRed(c), qGreen(c), qBlue(c));
+  return s;
+}
+
+// `tolerance` per channel: page content comes from the renderer, the rest is
+// filled by the painter and must be exact.
+::testing::AssertionResult pixel_is(const QImage& image, int x, int y, QRgb want,
+                                    int tolerance = 0) {
+  if (!image.rect().contains(x, y))
+    return ::testing::AssertionFailure() << "(" << x << "," << y << ") is outside the window";
+  const QRgb got = image.pixel(x, y);
+  if (std::abs(qRed(got) - qRed(want)) <= tolerance &&
+      std::abs(qGreen(got) - qGreen(want)) <= tolerance &&
+      std::abs(qBlue(got) - qBlue(want)) <= tolerance)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "(" << x << "," << y << ") is " << hex(got) << ", expected " << hex(want);
+}
+
+// Runs the event loop until the first tab is Ready and the view wants nothing it
+// does not have; fails with what was still missing after `timeout_ms`.
+::testing::AssertionResult pictures_arrived(const App& app, int timeout_ms = 30000) {
+  QElapsedTimer clock;
+  clock.start();
+  for (;;) {
+    if (app.tabs().empty()) return ::testing::AssertionFailure() << "no tab is open";
+    const Tab& tab = *app.tabs().front();
+    if (tab.load_state == LoadState::Failed || tab.load_state == LoadState::NeedsPassword)
+      return ::testing::AssertionFailure() << "the document did not open: " << tab.failure;
+    if (tab.load_state == LoadState::Ready && app.renders_settled())
+      return ::testing::AssertionSuccess();
+    if (clock.elapsed() > timeout_ms)
+      return ::testing::AssertionFailure()
+             << "gave up after " << timeout_ms << " ms: "
+             << (tab.load_state == LoadState::Opening ? "the document is still opening"
+                                                      : "page bitmaps are still missing");
+    QEventLoop loop;
+    QTimer::singleShot(10, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+}
+
+class WindowPixels : public ::testing::TestWithParam<Theme> {};
+
+// At 1000 x 700 and scale 1 the pane starts below the 74-pixel chrome, and pages
+// sit one 12-pixel gap below its top.
+TEST_P(WindowPixels, PagesSquareAndBackgroundWhereTheyBelong) {
+  const Theme& theme = GetParam();
+  fixtures::TempDir dir;
+  fixtures::write_file(dir / "square.pdf", square_page_pdf());
+
+  MemorySettingsStore settings;
+  Program program(settings);
+  MainWidget& window = program.window();
+  App& app = program.app();
+  app.set_dark(theme.dark);
+  window.resize(1000, 700);
+  window.show();
+  window.update_client_size();
+  ASSERT_EQ(app.ui_scale(), 1.0) << "the offscreen screen should be 96 DPI at ratio 1";
+  app.open_file(dir / "square.pdf");
+  ASSERT_TRUE(pictures_arrived(app));
+
+  {
+    SCOPED_TRACE("fit width: a 976 x 1220 page at (12, 86), 2.44 pixels per point");
+    const QImage image = window.grab().toImage();
+    ASSERT_EQ(image.size(), QSize(1000, 700));
+    // The square covers x 256..500, y 330..574.
+    EXPECT_TRUE(pixel_is(image, 378, 452, kRed, 2));
+    EXPECT_TRUE(pixel_is(image, 258, 332, kRed, 2));
+    EXPECT_TRUE(pixel_is(image, 497, 571, kRed, 2));
+    EXPECT_TRUE(pixel_is(image, 252, 452, kWhite, 2));
+    EXPECT_TRUE(pixel_is(image, 504, 452, kWhite, 2));
+    EXPECT_TRUE(pixel_is(image, 378, 326, kWhite, 2));
+    EXPECT_TRUE(pixel_is(image, 378, 578, kWhite, 2));
+    // Paper, even in the dark palette.
+    EXPECT_TRUE(pixel_is(image, 100, 150, kWhite));
+    EXPECT_TRUE(pixel_is(image, 12, 600, kWhite));
+    EXPECT_TRUE(pixel_is(image, 987, 600, kWhite));
+    // The outline lies on the pixels just outside the page.
+    EXPECT_TRUE(pixel_is(image, 11, 600, theme.border));
+    EXPECT_TRUE(pixel_is(image, 988, 600, theme.border));
+    EXPECT_TRUE(pixel_is(image, 500, 85, theme.border));
+    // The gaps left, right and above.
+    EXPECT_TRUE(pixel_is(image, 5, 600, theme.background));
+    EXPECT_TRUE(pixel_is(image, 994, 600, theme.background));
+    EXPECT_TRUE(pixel_is(image, 500, 80, theme.background));
+  }
+
+  app.set_zoom_factor(0.75f);
+  app.go_to_page(0);
+  ASSERT_TRUE(pictures_arrived(app));
+  {
+    SCOPED_TRACE("75 %: a 400 x 500 page at (300, 86), one pixel per point");
+    const QImage image = window.grab().toImage();
+    // The square covers x 400..500, y 186..286.
+    EXPECT_TRUE(pixel_is(image, 450, 236, kRed, 2));
+    EXPECT_TRUE(pixel_is(image, 401, 187, kRed, 2));
+    EXPECT_TRUE(pixel_is(image, 498, 284, kRed, 2));
+    EXPECT_TRUE(pixel_is(image, 397, 236, kWhite, 2));
+    EXPECT_TRUE(pixel_is(image, 503, 236, kWhite, 2));
+    EXPECT_TRUE(pixel_is(image, 450, 183, kWhite, 2));
+    EXPECT_TRUE(pixel_is(image, 450, 289, kWhite, 2));
+    EXPECT_TRUE(pixel_is(image, 300, 100, kWhite));
+    EXPECT_TRUE(pixel_is(image, 699, 585, kWhite));
+    EXPECT_TRUE(pixel_is(image, 299, 300, theme.border));
+    EXPECT_TRUE(pixel_is(image, 700, 300, theme.border));
+    EXPECT_TRUE(pixel_is(image, 450, 85, theme.border));
+    EXPECT_TRUE(pixel_is(image, 450, 586, theme.border));
+    // Background all round, and below the last page.
+    EXPECT_TRUE(pixel_is(image, 298, 300, theme.background));
+    EXPECT_TRUE(pixel_is(image, 150, 300, theme.background));
+    EXPECT_TRUE(pixel_is(image, 850, 300, theme.background));
+    EXPECT_TRUE(pixel_is(image, 450, 587, theme.background));
+    EXPECT_TRUE(pixel_is(image, 450, 650, theme.background));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, WindowPixels,
+                         ::testing::Values(Theme{"light", false, 0xE9EAEE, 0xD5D8DE},
+                                           Theme{"dark", true, 0x1B1C1F, 0x3A3C42}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace brisvel
+
+// Qt needs its application object before any widget exists, on the offscreen
+// platform so no display is needed, and with settings and desktop folders of the
+// test's own.
+int main(int argc, char** argv) {
+  char pattern[] = "/tmp/brisvel-window-test-XXXXXX";
+  const char* home = mkdtemp(pattern);
+  if (!home) {
+    std::perror("mkdtemp");
+    return 2;
+  }
+  for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
+    setenv(variable, home, 1);
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  ::testing::InitGoogleTest(&argc, argv);
+  int result;
+  {
+    QApplication qt(argc, argv);
+    result = RUN_ALL_TESTS();
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(home, ignored);
+  return result;
+}
