@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/render.h"
+#include "engine/tools/save.h"
 #include "i18n/tr.h"
 
 namespace brisvel {
@@ -79,9 +80,17 @@ void Engine::close_document(DocId doc) {
 
 void Engine::run_tool(RunTool& request) {
   deferred_notice_.reset();
-  // No tool job is built yet; a job of an unbuilt kind is dropped like any
-  // request without a handler. Tool Parts add their cases here.
-  (void)request;
+  if (auto* save = std::get_if<SaveAs>(&request.job)) {
+    send(ToolFinished{request.job_id, run_save_as(*this, *save)});
+  }
+  // A job of an unbuilt kind is dropped like any request without a handler.
+  if (deferred_notice_) send(Notice{*std::exchange(deferred_notice_, std::nullopt)});
+}
+
+std::vector<std::filesystem::path> Engine::open_paths() const {
+  std::vector<std::filesystem::path> paths;
+  for (const auto& [doc, entry] : documents_) paths.push_back(entry->path());
+  return paths;
 }
 
 void Engine::render(const RenderItem& item) {

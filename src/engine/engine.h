@@ -37,6 +37,8 @@ class Engine final : public WorkHandler {
   const pdfium::PdfiumLibrary& lib() const { return *lib_; }
   void send(EngineEvent event) { sink_.send(std::move(event)); }
   DocumentEntry* document(DocId doc);
+  // The path of every open document, for the refusal to write over one.
+  std::vector<std::filesystem::path> open_paths() const;
   // The only way engine code obtains a loaded page of an open document.
   FPDF_PAGE page(DocId doc, uint32_t index);
   // Replaces an open document's content by a PDF held in memory. The document

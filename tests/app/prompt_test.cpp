@@ -1,0 +1,403 @@
+#include "app/prompt.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "i18n/catalogue.h"
+
+namespace brisvel {
+namespace {
+
+const PromptDocument kTen{10, "/d/report.pdf"};
+
+std::u16string u16(std::u32string_view text) {
+  std::u16string out;
+  for (char32_t c : text) {
+    if (c >= 0x10000) {
+      out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+      out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(c);
+    }
+  }
+  return out;
+}
+
+template <typename T>
+const T& as(const PromptOutcome& outcome) {
+  static const T empty{};
+  const T* value = std::get_if<T>(&outcome);
+  EXPECT_TRUE(value) << "outcome index " << outcome.index();
+  return value ? *value : empty;
+}
+
+TEST(PromptOpenTest, DefaultsMaskingAndTranslatableTexts) {
+  auto in_catalogue = [](const std::string& text) {
+    return std::find(kMessageCatalogue.begin(), kMessageCatalogue.end(), text) !=
+           kMessageCatalogue.end();
+  };
+  const Prompt prompts[] = {
+      make_extract_prompt(1, 6),
+      make_delete_prompt(1, 0),
+      make_rotate_prompt(1, -1),
+      make_split_prompt(1),
+      make_insert_prompt(1, 2, "/x.pdf"),
+      make_save_images_prompt(1, ImageFormat::Jpeg),
+      make_save_text_prompt(1),
+      make_protect_prompt(1),
+      make_note_prompt(1, 0, {}),
+      make_stamp_prompt(1, 3),
+      make_stamp_prompt(1, 6),
+      make_stamp_prompt(1, 7),
+      make_add_bookmark_prompt(1, 4),
+      make_rename_bookmark_prompt(1, 2, "Intro"),
+  };
+  for (const Prompt& p : prompts) {
+    EXPECT_TRUE(in_catalogue(p.title)) << p.title;
+    EXPECT_TRUE(in_catalogue(p.hint)) << p.hint;
+    EXPECT_EQ(p.masked, p.kind == PromptKind::Protect) << p.title;
+    EXPECT_FALSE(p.error);
+  }
+  EXPECT_EQ(prompts[0].input_utf8(), "7");  // the current page, one-based
+  EXPECT_EQ(prompts[1].input_utf8(), "1");
+  EXPECT_EQ(prompts[2].input_utf8(), "");
+  EXPECT_EQ(prompts[3].input_utf8(), "1");
+  EXPECT_EQ(prompts[4].input_utf8(), "3");
+  EXPECT_EQ(prompts[9].input_utf8(), "{n} / {N}");
+  EXPECT_EQ(prompts[9].title, "Add page numbers");
+  EXPECT_EQ(prompts[10].title, "Add a header");
+  EXPECT_EQ(prompts[11].input_utf8(), "");
+  EXPECT_EQ(prompts[12].input_utf8(), "Page 5");
+  EXPECT_EQ(prompts[13].input_utf8(), "Intro");
+
+  // The open-password prompt: masked, the tab's title as hint, and the error
+  // showing at once after a wrong password.
+  const Prompt first = make_password_prompt(4, "locked.pdf", false);
+  EXPECT_TRUE(first.masked);
+  EXPECT_EQ(first.hint, "locked.pdf");
+  EXPECT_FALSE(first.error);
+  EXPECT_EQ(prompt_bottom_line(first), "Enter to continue · Esc to cancel");
+  const Prompt again = make_password_prompt(4, "locked.pdf", true);
+  EXPECT_EQ(prompt_bottom_line(again), "That password is not correct. Try again.");
+}
+
+TEST(PromptTypingTest, LimitsAndCharacters) {
+  Prompt p = make_note_prompt(1, 0, {});
+  std::u32string long_text(kPromptTypedLimit + 5, U'x');
+  p.type_text(u16(long_text));
+  EXPECT_EQ(p.input.size(), kPromptTypedLimit);
+  p.type_text(u"y");  // the 201st character
+  EXPECT_EQ(p.input.back(), U'x');
+
+  // A paste may go beyond what typing allows.
+  p.paste(u"abc\r\nsecond line");
+  EXPECT_EQ(p.input.size(), kPromptTypedLimit + 3);
+  EXPECT_EQ(p.input.substr(kPromptTypedLimit), U"abc");
+
+  // Control characters are dropped, an emoji and a Hangul syllable are one
+  // character each, and Backspace takes a whole emoji.
+  Prompt q = make_note_prompt(1, 0, {});
+  q.type_text(u"a\u0085\u009F\u007F\tb\U0001F600\uAC00");
+  EXPECT_EQ(q.input, U"ab\U0001F600\uAC00");
+  q.backspace();
+  q.backspace();
+  EXPECT_EQ(q.input, U"ab");
+  // Lone surrogate halves never reach the input.
+  q.type_text(std::u16string{u'c', char16_t(0xD83D), u'd', char16_t(0xDE00)});
+  EXPECT_EQ(q.input, U"abcd");
+  q.backspace();
+  q.backspace();
+  q.backspace();
+  q.backspace();
+  EXPECT_EQ(q.input, U"");  // one more Backspace on empty input is harmless
+}
+
+TEST(PromptTypingTest, PasteTakesTheFirstLineUpToTheCap) {
+  Prompt p = make_note_prompt(1, 0, {});
+  p.paste(u"one\rtwo");
+  EXPECT_EQ(p.input, U"one");
+  p.paste(u"\nnothing from here");
+  EXPECT_EQ(p.input, U"one");
+  p.paste(u"\tkept\u0000");  // a tab survives a paste; NUL is dropped outside passwords
+  EXPECT_EQ(p.input, U"one\tkept");
+
+  // A huge single line stops at the cap, later pastes add nothing, and
+  // typing is past its own limit anyway.
+  Prompt big = make_stamp_prompt(1, 7);
+  big.paste(std::u16string(kPromptPasteLimit + 4000, u'w'));
+  EXPECT_EQ(big.input.size(), kPromptPasteLimit);
+  big.paste(u"more");
+  big.type_text(u"z");
+  EXPECT_EQ(big.input.size(), kPromptPasteLimit);
+  EXPECT_EQ(big.input.back(), U'w');
+}
+
+TEST(PromptTypingTest, PastedPasswordWithNulIsRefused) {
+  for (Prompt p : {make_protect_prompt(1), make_password_prompt(1, "a.pdf", false)}) {
+    p.type_text(u"ab");
+    p.paste(std::u16string(u"se\0cret", 7));
+    EXPECT_EQ(p.input, U"ab") << p.title;
+    ASSERT_TRUE(p.error) << p.title;
+    EXPECT_NE(p.error->find("NUL"), std::string::npos);
+    // A clean paste afterwards goes in and clears the message.
+    p.paste(u" pw ");
+    EXPECT_EQ(p.input, U"ab pw ");
+    EXPECT_FALSE(p.error);
+  }
+}
+
+TEST(PromptTypingTest, ErrorStaysUntilSomethingIsTyped) {
+  Prompt p = make_extract_prompt(1, 0);
+  p.input = U"0";
+  ASSERT_TRUE(std::holds_alternative<PromptRefused>(submit_prompt(p, kTen)));
+  EXPECT_EQ(p.input, U"0");  // the refusal keeps the input
+  EXPECT_EQ(prompt_bottom_line(p), "Check the page range (e.g. 1-3, 5)");
+  p.backspace();
+  EXPECT_TRUE(p.error);
+  p.type_text(u"\t");  // a dropped character types nothing
+  EXPECT_TRUE(p.error);
+  p.type_text(u"2");
+  EXPECT_FALSE(p.error);
+}
+
+TEST(PromptSubmitTest, ToolPromptsPerKind) {
+  const std::string range = "Check the page range (e.g. 1-3, 5)";
+  const std::string per_file = "Type a number from 1 up to one less than the page count";
+  const std::string position = "Type a number from 0 to the last page number";
+  const PromptDocument three{3, "/d/r.pdf"}, one{1, "/d/r.pdf"}, none{0, "/d/r.pdf"};
+  const struct {
+    const char* name;
+    Prompt prompt;
+    std::u32string input;
+    PromptDocument document;
+    std::string refusal;  // empty: accepted
+  } cases[] = {
+      {"extract needs pages", make_extract_prompt(1, 0), U"  ", kTen, range},
+      {"extract out of range", make_extract_prompt(1, 0), U"1-11", kTen, range},
+      {"delete needs pages", make_delete_prompt(1, 0), U"", kTen, range},
+      {"delete everything", make_delete_prompt(1, 0), U"3,1,2,1", three,
+       "You cannot remove every page"},
+      {"delete all but one", make_delete_prompt(1, 0), U"1-2", three, ""},
+      {"rotate garbage", make_rotate_prompt(1, 1), U"1,,x", kTen, range},
+      {"split 1 of 1", make_split_prompt(1), U"1", one, ""},
+      {"split 2 of 1", make_split_prompt(1), U"2", one, per_file},
+      {"split 0", make_split_prompt(1), U"0", kTen, per_file},
+      {"split 9 of 10", make_split_prompt(1), U"9", kTen, ""},
+      {"split 10 of 10", make_split_prompt(1), U"10", kTen, per_file},
+      {"insert at 0", make_insert_prompt(1, 0, "/x.pdf"), U"0", kTen, ""},
+      {"insert after the last", make_insert_prompt(1, 0, "/x.pdf"), U" 10 ", kTen, ""},
+      {"insert past the end", make_insert_prompt(1, 0, "/x.pdf"), U"11", kTen, position},
+      {"insert signed", make_insert_prompt(1, 0, "/x.pdf"), U"-1", kTen, position},
+      {"images of nothing valid", make_save_images_prompt(1, ImageFormat::Png), U"0", kTen, range},
+      {"text of nothing valid", make_save_text_prompt(1), U"1-", none, range},
+      {"password of blanks", make_protect_prompt(1), U" \u3000 ", kTen, "Type a password"},
+  };
+  for (const auto& r : cases) {
+    Prompt p = r.prompt;
+    p.input = r.input;
+    const PromptOutcome outcome = submit_prompt(p, r.document);
+    if (r.refusal.empty()) {
+      EXPECT_TRUE(std::holds_alternative<PromptOutput>(outcome)) << r.name;
+      EXPECT_FALSE(p.error) << r.name;
+    } else {
+      EXPECT_TRUE(std::holds_alternative<PromptRefused>(outcome)) << r.name;
+      EXPECT_EQ(p.error.value_or(""), r.refusal) << r.name;
+      EXPECT_EQ(p.input, r.input) << r.name;
+    }
+  }
+}
+
+TEST(PromptSubmitTest, WhatAcceptedToolPromptsLeave) {
+  auto submit = [](Prompt p, std::u32string input, PromptDocument d = kTen) {
+    p.input = std::move(input);
+    return as<PromptOutput>(submit_prompt(p, d)).output;
+  };
+
+  const PendingOutput extract = submit(make_extract_prompt(3, 0), U"1-3, 5");
+  EXPECT_EQ(extract.doc, 3u);
+  EXPECT_EQ(extract.proposed, "/d/report (extract).pdf");
+  EXPECT_EQ(extract.extension, "pdf");
+  EXPECT_FALSE(extract.pick_folder);
+  EXPECT_EQ(std::get<ExtractPages>(extract.values).pages, (std::vector<uint32_t>{0, 1, 2, 4}));
+
+  const PendingOutput removed = submit(make_delete_prompt(3, 0), U"2, 4-9, 2");
+  EXPECT_EQ(removed.proposed, "/d/report (removed).pdf");
+  EXPECT_EQ(std::get<KeepPages>(removed.values).pages, (std::vector<uint32_t>{0, 2, 9}));
+
+  const PendingOutput rotated = submit(make_rotate_prompt(3, -1), U"", {3, "/d/report.pdf"});
+  EXPECT_EQ(rotated.proposed, "/d/report (rotated).pdf");
+  EXPECT_EQ(std::get<RotatePages>(rotated.values).pages, (std::vector<uint32_t>{0, 1, 2}));
+  EXPECT_EQ(std::get<RotatePages>(rotated.values).quarter_turns, -1);
+  // Duplicates stay: two turns for page 1.
+  EXPECT_EQ(std::get<RotatePages>(submit(make_rotate_prompt(3, 2), U"1, 1").values).pages,
+            (std::vector<uint32_t>{0, 0}));
+
+  const PendingOutput split = submit(make_split_prompt(3), U"+4");
+  EXPECT_TRUE(split.pick_folder);
+  EXPECT_EQ(split.proposed, "/d");
+  EXPECT_EQ(std::get<SplitEvery>(split.values).pages_per_file, 4u);
+  EXPECT_EQ(std::get<SplitEvery>(split.values).stem, "report");
+
+  const PendingOutput inserted = submit(make_insert_prompt(3, 0, "/o/x.pdf"), U"10");
+  EXPECT_EQ(inserted.proposed, "/d/report (inserted).pdf");
+  EXPECT_EQ(std::get<InsertFile>(inserted.values).after, 10u);
+  EXPECT_EQ(std::get<InsertFile>(inserted.values).file, "/o/x.pdf");
+
+  const PendingOutput images =
+      submit(make_save_images_prompt(3, ImageFormat::Jpeg), U"", {2, "/d/a.b.pdf"});
+  EXPECT_TRUE(images.pick_folder);
+  EXPECT_EQ(images.extension, "");
+  const auto& image_values = std::get<ExportImagePages>(images.values);
+  EXPECT_EQ(image_values.pages, (std::vector<uint32_t>{0, 1}));
+  EXPECT_EQ(image_values.format, ImageFormat::Jpeg);
+  EXPECT_EQ(image_values.stem, "a.b");
+
+  const PendingOutput text = submit(make_save_text_prompt(3), U"3-2");
+  EXPECT_EQ(text.proposed, "/d/report.txt");
+  EXPECT_EQ(text.extension, "txt");
+  EXPECT_EQ(std::get<ExportTextPages>(text.values).pages, (std::vector<uint32_t>{2, 1}));
+
+  Prompt protect = make_protect_prompt(3);
+  protect.type_text(u" pw ");
+  const PendingOutput secret = as<PromptOutput>(submit_prompt(protect, kTen)).output;
+  EXPECT_EQ(secret.proposed, "/d/report (protected).pdf");
+  EXPECT_EQ(std::get<ProtectCopy>(secret.values).password, " pw ");
+
+  // The document closed while the prompt was open: nothing to do.
+  Prompt orphan = make_extract_prompt(3, 0);
+  EXPECT_TRUE(std::holds_alternative<PromptClosed>(submit_prompt(orphan, std::nullopt)));
+}
+
+TEST(PromptSubmitTest, OtherPrompts) {
+  Prompt password = make_password_prompt(7, "a.pdf", true);
+  password.type_text(u" 비밀 ");
+  const auto& retry = as<PromptPassword>(submit_prompt(password, std::nullopt));
+  EXPECT_EQ(retry.doc, 7u);
+  EXPECT_EQ(retry.password, " 비밀 ");  // exactly as typed
+
+  Prompt note = make_note_prompt(7, 4, PointF{10, 20});
+  note.type_text(u"  remember  ");
+  const auto& added = as<PromptNoteText>(submit_prompt(note, std::nullopt));
+  EXPECT_EQ(added.text, "remember");
+  EXPECT_EQ(added.page, 4u);
+  EXPECT_EQ(added.at, (PointF{10, 20}));
+
+  Prompt stamp = make_stamp_prompt(7, 7);
+  stamp.type_text(u"DRAFT");
+  EXPECT_EQ(as<PromptStampText>(submit_prompt(stamp, std::nullopt)).position, 7);
+
+  Prompt rename = make_rename_bookmark_prompt(7, 5, "Old");
+  rename.input = U"\u3000New\u3000";
+  const auto& named = as<PromptBookmarkName>(submit_prompt(rename, std::nullopt));
+  EXPECT_EQ(named.row, 5u);
+  EXPECT_EQ(named.name, "New");
+
+  for (Prompt empty :
+       {make_note_prompt(7, 0, {}), make_stamp_prompt(7, 6), make_add_bookmark_prompt(7, 0)}) {
+    empty.input = U" \t ";
+    EXPECT_TRUE(std::holds_alternative<PromptClosed>(submit_prompt(empty, std::nullopt)));
+  }
+}
+
+TEST(PromptNamesTest, StemsAndOutputPaths) {
+  const struct {
+    const char* path;
+    const char* stem;
+  } stems[] = {
+      {"/d/report.pdf", "report"}, {"/d/a.b.c", "a.b"},
+      {"/d/.hidden", ".hidden"},   {"/d/..", ".."},
+      {"/", "document"},           {"/d/dir/", "document"},
+      {"/d/noext", "noext"},       {"/d/a\\b.pdf", "a\\b"},
+      {"rel.pdf", "rel"},          {"/d/report.", "report"},
+  };
+  for (const auto& s : stems) EXPECT_EQ(name_stem(s.path), s.stem) << s.path;
+
+  EXPECT_EQ(output_path("/d/report.pdf", "extract"), "/d/report (extract).pdf");
+  EXPECT_EQ(output_path("/d/report.pdf", "추출"), "/d/report (추출).pdf");
+  EXPECT_EQ(output_path("/", "extract"), "/document (extract).pdf");
+}
+
+TEST(PromptNamesTest, OutputDialog) {
+  PendingOutput save;
+  save.proposed = "/d/report (extract).pdf";
+  save.extension = "pdf";
+  OutputDialogSetup setup = output_dialog_setup(save);
+  EXPECT_FALSE(setup.folder);
+  EXPECT_EQ(setup.filter.label, "PDF documents");
+  EXPECT_EQ(setup.suffix, "pdf");
+  EXPECT_EQ(setup.directory, "/d");
+  EXPECT_EQ(setup.file_name, "report (extract).pdf");
+
+  save.proposed = "/d/report.txt";
+  save.extension = "txt";
+  setup = output_dialog_setup(save);
+  EXPECT_EQ(setup.filter.label, "Text files");
+  EXPECT_EQ(setup.suffix, "txt");
+
+  PendingOutput folder;
+  folder.proposed = "/d";
+  folder.pick_folder = true;
+  setup = output_dialog_setup(folder);
+  EXPECT_TRUE(setup.folder);
+  EXPECT_EQ(setup.title, "Folder to save in");
+  EXPECT_EQ(setup.directory, "/d");
+}
+
+TEST(PromptLayoutTest, BoxAndField) {
+  PromptLayout narrow = prompt_layout(400, 300, 1);
+  EXPECT_EQ(narrow.box, (RectD{20, 55, 360, 190}));
+  EXPECT_EQ(narrow.field, (RectD{44, 139, 312, 40}));
+  EXPECT_EQ(narrow.text.w, 284);
+  PromptLayout wide = prompt_layout(1000, 701, 1);
+  EXPECT_EQ(wide.box.w, 460);
+  EXPECT_EQ(wide.box.x, 270);
+  EXPECT_EQ(wide.box.y, 256);  // (701 - 190) / 2 = 255.5 rounds away from zero
+  PromptLayout scaled = prompt_layout(1000, 800, 2);
+  EXPECT_EQ(scaled.box, (RectD{40, 210, 920, 380}));
+  EXPECT_EQ(scaled.bottom_line.y, 210 + 276);
+}
+
+TEST(PromptLayoutTest, CaretStaysInView) {
+  // Every character 10 px wide, blanks included.
+  const TextWidth width = [](std::u32string_view t) {
+    return 10.0 * static_cast<double>(t.size());
+  };
+  Prompt p = make_note_prompt(1, 0, {});
+
+  PromptFieldView view = prompt_field_view(p, 100, 1, width);
+  EXPECT_EQ(view.scroll, 0);
+  EXPECT_EQ(view.caret_x, 0);
+
+  p.type_text(u"abcd ");  // a trailing blank moves the caret too
+  view = prompt_field_view(p, 100, 1, width);
+  EXPECT_EQ(view.scroll, 0);
+  EXPECT_EQ(view.caret_x, 50);
+
+  p.type_text(u"0123456789");  // 150 px in a 100 px field
+  view = prompt_field_view(p, 100, 1, width);
+  EXPECT_EQ(view.scroll, 50);
+  EXPECT_EQ(view.caret_x, 100);
+  p.backspace();
+  view = prompt_field_view(p, 100, 1, width);
+  EXPECT_EQ(view.scroll, 40);
+  EXPECT_EQ(view.caret_x, 100);
+
+  // Masked: one dot per character, no more than fit, caret after the last.
+  Prompt secret = make_protect_prompt(1);
+  secret.type_text(u"abc");
+  view = prompt_field_view(secret, 100, 1, width);
+  EXPECT_EQ(view.dots, 3u);
+  EXPECT_EQ(view.caret_x, 36);
+  EXPECT_EQ(view.scroll, 0);
+  secret.type_text(u"defghijklmnop");
+  view = prompt_field_view(secret, 100, 1, width);
+  EXPECT_EQ(view.dots, 8u);  // floor(100 / 12)
+  EXPECT_EQ(view.caret_x, 96);
+  view = prompt_field_view(secret, 100, 2, width);
+  EXPECT_EQ(view.dots, 4u);  // floor(100 / 24)
+}
+
+}  // namespace
+}  // namespace brisvel
