@@ -158,6 +158,10 @@ void App::apply(EngineEvent& event) {
           on_sizes_changed(e);
         } else if constexpr (std::is_same_v<E, PageRendered>) {
           on_page_rendered(e);
+        } else if constexpr (std::is_same_v<E, ToolFinished>) {
+          on_tool_finished(e);
+        } else if constexpr (std::is_same_v<E, DocumentChanged>) {
+          on_document_changed(e);
         } else if constexpr (std::is_same_v<E, Notice>) {
           show_toast(e.text);
         } else if constexpr (std::is_same_v<E, AnnotationNote>) {
@@ -200,6 +204,10 @@ void App::on_open_failed(OpenFailed& event) {
   if (!tab) return;
   if (event.needs_password) {
     tab->load_state = LoadState::NeedsPassword;
+    // Only the tab in front asks at once (or one whose password was just wrong);
+    // the others wait for Enter.
+    if ((active_tab() == tab || tab->password_tried) && !prompt_)
+      open_prompt(make_password_prompt(tab->doc_id, tab->title, tab->password_tried));
     return;
   }
   tab->load_state = LoadState::Failed;

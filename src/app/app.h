@@ -5,11 +5,15 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/commands.h"
+#include "app/key_decoder.h"
+#include "app/prompt.h"
 #include "app/tab.h"
 #include "app/ui_host.h"
 #include "engine/queue.h"
@@ -58,6 +62,27 @@ class App {
 
   std::string window_title() const;
 
+  // ---- commands, keys, menus, prompts (app_commands.cpp) ----
+  CommandContext command_context() const;
+  UiModes ui_modes() const;
+  // Runs a command if its state allows it; dialogs go through the host.
+  void run_command(CommandId id);
+  void key_pressed(const KeyInput& input);
+  // Committed text of the input method or of a plain key, for whatever takes text.
+  void text_typed(std::u16string_view text);
+  void context_menu(double x, double y);
+  void files_dropped(const std::vector<std::filesystem::path>& paths);
+  const std::optional<Prompt>& prompt() const { return prompt_; }
+  // Starts a tool job; its ToolFinished is applied with this context.
+  struct JobContext {
+    bool open_result = false;
+    bool replace_tab = false;
+    DocId doc = 0;
+    // The tab's edit count when the job started: a tab edited meanwhile is not replaced.
+    uint64_t edits = 0;
+  };
+  void run_tool(ToolJob job, JobContext context);
+
   // ---- persisted state ----
   void record_recent(const Tab& tab);
   // Every tab into the recent list, then "Session" and "SessionActive".
@@ -96,6 +121,17 @@ class App {
   void on_sizes_changed(PageSizesChanged& event);
   void update_title();
   void on_page_rendered(PageRendered& event);
+  void on_tool_finished(ToolFinished& event);
+  void on_document_changed(DocumentChanged& event);
+  void execute_command(CommandId id);
+  void run_window_command(CommandId id);
+  void open_prompt(Prompt prompt);
+  void close_prompt();
+  void submit_open_prompt();
+  void run_output_step();
+  void close_tab_asking(size_t index);
+  void scroll_key(ScrollKey key);
+  void zoom_active(bool zoom_in);
   PaneSetup pane_setup() const;
 
   std::shared_ptr<EngineQueue> queue_;
@@ -116,6 +152,10 @@ class App {
   RenderState render_state_;
   size_t render_wishes_ = 0;
   PictureFactory make_picture_;
+  std::optional<Prompt> prompt_;
+  std::optional<PendingOutput> pending_output_;
+  JobId next_job_id_ = 0;
+  std::map<JobId, JobContext> jobs_;
 };
 
 

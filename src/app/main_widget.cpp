@@ -1,6 +1,13 @@
 #include "app/main_widget.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QCoreApplication>
 #include <QPainter>
 #include <QScreen>
@@ -103,6 +110,60 @@ void MainWidget::wheelEvent(QWheelEvent* event) {
                 event->position().y() * dpr);
   }
   event->accept();
+}
+
+void MainWidget::keyPressEvent(QKeyEvent* event) {
+  if (!app_) return QWidget::keyPressEvent(event);
+  KeyInput input;
+  input.key = event->key();
+  input.modifiers = static_cast<uint32_t>(event->modifiers().toInt());
+  input.keypad = event->modifiers().testFlag(Qt::KeypadModifier);
+  input.scan_code = event->nativeScanCode();
+  input.text = event->text().toStdU16String();
+  app_->key_pressed(input);
+  event->accept();
+}
+
+void MainWidget::inputMethodEvent(QInputMethodEvent* event) {
+  // Only committed text counts; the pre-edit string stays with the input method.
+  if (app_ && !event->commitString().isEmpty())
+    app_->text_typed(event->commitString().toStdU16String());
+  event->accept();
+}
+
+QVariant MainWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
+  if (query == Qt::ImEnabled) return testAttribute(Qt::WA_InputMethodEnabled);
+  return QWidget::inputMethodQuery(query);
+}
+
+bool MainWidget::focusNextPrevChild(bool) {
+  // Tab is a key for App (tabs, form fields), not a focus move.
+  return false;
+}
+
+void MainWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (app_ && event->button() == Qt::RightButton) {
+    const double dpr = devicePixelRatioF();
+    app_->context_menu(event->position().x() * dpr, event->position().y() * dpr);
+  }
+  event->accept();
+}
+
+void MainWidget::dragEnterEvent(QDragEnterEvent* event) {
+  const QMimeData* data = event->mimeData();
+  if (!data->hasUrls()) return;
+  for (const QUrl& url : data->urls())
+    if (!url.isLocalFile()) return;
+  event->acceptProposedAction();
+}
+
+void MainWidget::dropEvent(QDropEvent* event) {
+  if (!app_) return;
+  std::vector<std::filesystem::path> paths;
+  for (const QUrl& url : event->mimeData()->urls())
+    paths.emplace_back(QFile::encodeName(url.toLocalFile()).toStdString());
+  event->acceptProposedAction();
+  app_->files_dropped(paths);
 }
 
 void MainWidget::closeEvent(QCloseEvent* event) {

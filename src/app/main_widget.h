@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
+#include <deque>
 #include <functional>
 
 #include "app/ui_host.h"
@@ -32,10 +33,22 @@ class MainWidget final : public QWidget, public UiHost {
   // Tells App the client size in device pixels.
   void update_client_size();
 
+  // Dialogs answered from this list instead of being shown (the snapshot tool's
+  // scripted runs); a dialog with no answer left calls `on_unanswered`.
+  void script_answers(std::deque<std::string> answers, std::function<void()> on_unanswered);
+
   // UiHost
   void invalidate() override;
   void set_title(const std::string& title) override;
   void start_toast_timer(int milliseconds) override;
+  std::vector<std::filesystem::path> ask_open_files(const OpenDialogSetup& setup) override;
+  std::optional<std::filesystem::path> ask_output_path(const OutputDialogSetup& setup) override;
+  bool ask_yes_no(const std::string& text) override;
+  void show_information(const std::string& caption, const std::string& text) override;
+  std::optional<CommandId> show_menu(const MenuModel& menu, double x, double y) override;
+  void set_text_input(bool enabled) override;
+  std::u16string clipboard_text() override;
+  void bring_to_front() override;
 
  protected:
   bool event(QEvent* event) override;
@@ -44,6 +57,13 @@ class MainWidget final : public QWidget, public UiHost {
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
 
  private:
   App* app_ = nullptr;
@@ -52,6 +72,10 @@ class MainWidget final : public QWidget, public UiHost {
   bool closed_ = false;
   bool screen_watched_ = false;
   QMetaObject::Connection screen_dpi_watch_;
+  std::optional<std::deque<std::string>> answers_;
+  std::function<void()> on_unanswered_;
+  // The next scripted answer; none when dialogs are shown for real.
+  std::optional<std::string> scripted_answer();
 };
 
 }  // namespace brisvel

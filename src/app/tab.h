@@ -27,6 +27,8 @@ struct Tab {
   bool password_tried = false;
   std::optional<uint32_t> pending_page;
   uint32_t undo_depth = 0;
+  // Counts the changes the engine reported, so a tool started before one can tell.
+  uint64_t edits = 0;
   // Page sizes, arrangement, zoom, layout, scroll and the current page.
   TabView view;
   TabRenderCache bitmaps;

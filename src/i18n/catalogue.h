@@ -9,7 +9,7 @@
 
 namespace brisvel {
 
-inline constexpr std::size_t kCatalogueSize = 235;
+inline constexpr std::size_t kCatalogueSize = 236;
 
 inline constexpr std::array<std::string_view, kCatalogueSize> kMessageCatalogue{{
     /*   1 */ "Open at least two documents to view them side by side",
@@ -247,6 +247,7 @@ inline constexpr std::array<std::string_view, kCatalogueSize> kMessageCatalogue{
     /* 233 */ "Downloaded size mismatch",
     /* 234 */ "Downloaded file is corrupt (hash mismatch)",
     /* 235 */ "The installer's digital signature could not be verified",
+    /* 236 */ "The pasted password contains a NUL character, which a password cannot hold. Nothing was pasted.",
 }};
 
 }  // namespace brisvel

@@ -241,7 +241,8 @@ const std::string_view kTableDe = R"json({
   "Download failed": "Download fehlgeschlagen",
   "Downloaded size mismatch": "Heruntergeladene Größe stimmt nicht überein",
   "Downloaded file is corrupt (hash mismatch)": "Heruntergeladene Datei ist beschädigt (Hash stimmt nicht überein)",
-  "The installer's digital signature could not be verified": "Die digitale Signatur des Installationsprogramms konnte nicht überprüft werden"
+  "The installer's digital signature could not be verified": "Die digitale Signatur des Installationsprogramms konnte nicht überprüft werden",
+  "The pasted password contains a NUL character, which a password cannot hold. Nothing was pasted.": "Das eingefügte Kennwort enthält ein NUL-Zeichen, das in einem Kennwort nicht zulässig ist. Es wurde nichts eingefügt."
 }
 )json";
 

@@ -241,7 +241,8 @@ const std::string_view kTableEs = R"json({
   "Download failed": "Error en la descarga",
   "Downloaded size mismatch": "El tamaño descargado no coincide",
   "Downloaded file is corrupt (hash mismatch)": "El archivo descargado está dañado (el hash no coincide)",
-  "The installer's digital signature could not be verified": "No se pudo verificar la firma digital del instalador"
+  "The installer's digital signature could not be verified": "No se pudo verificar la firma digital del instalador",
+  "The pasted password contains a NUL character, which a password cannot hold. Nothing was pasted.": "La contraseña pegada contiene un carácter NUL, que no puede formar parte de una contraseña. No se ha pegado nada."
 }
 )json";
 

@@ -241,7 +241,8 @@ const std::string_view kTableFr = R"json({
   "Download failed": "Échec du téléchargement",
   "Downloaded size mismatch": "La taille téléchargée ne correspond pas",
   "Downloaded file is corrupt (hash mismatch)": "Le fichier téléchargé est corrompu (empreinte incorrecte)",
-  "The installer's digital signature could not be verified": "Impossible de vérifier la signature numérique du programme d'installation"
+  "The installer's digital signature could not be verified": "Impossible de vérifier la signature numérique du programme d'installation",
+  "The pasted password contains a NUL character, which a password cannot hold. Nothing was pasted.": "Le mot de passe collé contient un caractère NUL, qui ne peut pas figurer dans un mot de passe. Rien n'a été collé."
 }
 )json";
 

@@ -241,7 +241,8 @@ const std::string_view kTableJa = R"json({
   "Download failed": "ダウンロードに失敗しました",
   "Downloaded size mismatch": "ダウンロードしたファイルのサイズが一致しません",
   "Downloaded file is corrupt (hash mismatch)": "ダウンロードしたファイルが破損しています (ハッシュ不一致)",
-  "The installer's digital signature could not be verified": "インストーラーのデジタル署名を検証できませんでした"
+  "The installer's digital signature could not be verified": "インストーラーのデジタル署名を検証できませんでした",
+  "The pasted password contains a NUL character, which a password cannot hold. Nothing was pasted.": "貼り付けたパスワードに、パスワードには使用できない NUL 文字が含まれています。貼り付けは行いませんでした。"
 }
 )json";
 

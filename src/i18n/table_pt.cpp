@@ -241,7 +241,8 @@ const std::string_view kTablePt = R"json({
   "Download failed": "Falha no download",
   "Downloaded size mismatch": "O tamanho baixado não confere",
   "Downloaded file is corrupt (hash mismatch)": "O arquivo baixado está corrompido (hash não confere)",
-  "The installer's digital signature could not be verified": "Não foi possível verificar a assinatura digital do instalador"
+  "The installer's digital signature could not be verified": "Não foi possível verificar a assinatura digital do instalador",
+  "The pasted password contains a NUL character, which a password cannot hold. Nothing was pasted.": "A senha colada contém um caractere NUL, que não pode fazer parte de uma senha. Nada foi colado."
 }
 )json";
 

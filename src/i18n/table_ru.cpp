@@ -241,7 +241,8 @@ const std::string_view kTableRu = R"json({
   "Download failed": "Не удалось скачать",
   "Downloaded size mismatch": "Размер скачанного файла не совпадает",
   "Downloaded file is corrupt (hash mismatch)": "Скачанный файл повреждён (хеш не совпадает)",
-  "The installer's digital signature could not be verified": "Не удалось проверить цифровую подпись установщика"
+  "The installer's digital signature could not be verified": "Не удалось проверить цифровую подпись установщика",
+  "The pasted password contains a NUL character, which a password cannot hold. Nothing was pasted.": "Вставленный пароль содержит символ NUL, который не может входить в пароль. Ничего не вставлено."
 }
 )json";
 

@@ -241,7 +241,8 @@ const std::string_view kTableZhHans = R"json({
   "Download failed": "下载失败",
   "Downloaded size mismatch": "下载的文件大小不符",
   "Downloaded file is corrupt (hash mismatch)": "下载的文件已损坏（哈希值不符）",
-  "The installer's digital signature could not be verified": "无法验证安装程序的数字签名"
+  "The installer's digital signature could not be verified": "无法验证安装程序的数字签名",
+  "The pasted password contains a NUL character, which a password cannot hold. Nothing was pasted.": "粘贴的密码包含密码中不能使用的 NUL 字符，未粘贴任何内容。"
 }
 )json";
 

@@ -241,7 +241,8 @@ const std::string_view kTableZhHant = R"json({
   "Download failed": "下載失敗",
   "Downloaded size mismatch": "下載的檔案大小不符",
   "Downloaded file is corrupt (hash mismatch)": "下載的檔案已損毀（雜湊值不符）",
-  "The installer's digital signature could not be verified": "無法驗證安裝程式的數位簽章"
+  "The installer's digital signature could not be verified": "無法驗證安裝程式的數位簽章",
+  "The pasted password contains a NUL character, which a password cannot hold. Nothing was pasted.": "貼上的密碼包含密碼中不能使用的 NUL 字元，未貼上任何內容。"
 }
 )json";
 

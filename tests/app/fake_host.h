@@ -1,5 +1,7 @@
 #pragma once
 
+#include <deque>
+#include <type_traits>
 #include <string>
 
 #include "app/ui_host.h"
@@ -13,6 +15,49 @@ struct FakeHost : UiHost {
   void invalidate() override { ++invalidations; }
   void set_title(const std::string& t) override { title = t; }
   void start_toast_timer(int ms) override { toast_timer_ms = ms; }
+
+  // Dialog answers, in order; what each dialog was asked is recorded.
+  std::deque<std::vector<std::filesystem::path>> open_answers;
+  std::deque<std::optional<std::filesystem::path>> output_answers;
+  std::deque<bool> yes_no_answers;
+  std::deque<std::optional<CommandId>> menu_answers;
+  std::vector<std::string> questions;
+  std::vector<OutputDialogSetup> output_dialogs;
+  std::vector<MenuModel> menus;
+  bool text_input = false;
+  std::u16string clipboard;
+  int brought_to_front = 0;
+
+  std::vector<std::filesystem::path> ask_open_files(const OpenDialogSetup&) override {
+    return take(open_answers, {});
+  }
+  std::optional<std::filesystem::path> ask_output_path(const OutputDialogSetup& setup) override {
+    output_dialogs.push_back(setup);
+    return take(output_answers, std::nullopt);
+  }
+  bool ask_yes_no(const std::string& text) override {
+    questions.push_back(text);
+    return take(yes_no_answers, false);
+  }
+  void show_information(const std::string& caption, const std::string& text) override {
+    questions.push_back(caption + "|" + text);
+  }
+  std::optional<CommandId> show_menu(const MenuModel& menu, double, double) override {
+    menus.push_back(menu);
+    return take(menu_answers, std::nullopt);
+  }
+  void set_text_input(bool enabled) override { text_input = enabled; }
+  std::u16string clipboard_text() override { return clipboard; }
+  void bring_to_front() override { ++brought_to_front; }
+
+ private:
+  template <typename T>
+  static T take(std::deque<T>& answers, std::type_identity_t<T> fallback) {
+    if (answers.empty()) return fallback;
+    T answer = std::move(answers.front());
+    answers.pop_front();
+    return answer;
+  }
 };
 
 }  // namespace brisvel::testing

@@ -1,0 +1,305 @@
+// Commands, keys, menus, prompts and tool runs: how user actions become App
+// changes and engine requests.
+#include <algorithm>
+
+#include "app/app.h"
+#include "app/menu_model.h"
+#include "i18n/tr.h"
+#include "view/navigation.h"
+#include "view/scroll_input.h"
+#include "view/view_layout.h"
+
+namespace brisvel {
+namespace {
+
+std::string brisvel_version_text() { return "brisvel 1.1.0"; }
+
+}  // namespace
+
+CommandContext App::command_context() const {
+  CommandContext context;
+  context.tab_count = tabs_.size();
+  if (auto index = active_index()) {
+    const Tab& tab = *tabs_[*index];
+    context.active_ready = tab.load_state == LoadState::Ready;
+    context.undo_depth = tab.undo_depth;
+    context.view_mode = tab.view.view_mode;
+    context.zoom_mode = tab.view.zoom_mode;
+  }
+  return context;
+}
+
+UiModes App::ui_modes() const {
+  UiModes modes;
+  modes.prompt_open = prompt_.has_value();
+  if (auto index = active_index())
+    modes.active_tab_needs_password = tabs_[*index]->load_state == LoadState::NeedsPassword;
+  return modes;
+}
+
+void App::run_command(CommandId id) {
+  if (!command_state(id, command_context()).enabled) return;
+  if (command_route(id) == CommandRoute::Window)
+    run_window_command(id);
+  else
+    execute_command(id);
+}
+
+void App::execute_command(CommandId id) {
+  auto index = active_index();
+  switch (id) {
+    case command::kContinuous:
+      return set_view_mode(ViewMode::Continuous);
+    case command::kSinglePage:
+      return set_view_mode(ViewMode::SinglePage);
+    case command::kTwoPages:
+      return set_view_mode(ViewMode::TwoPages);
+    case command::kZoomIn:
+      return zoom_active(true);
+    case command::kZoomOut:
+      return zoom_active(false);
+    case command::kFitWidth:
+      return set_zoom(ZoomChoice::FitWidth);
+    case command::kFitPage:
+      return set_zoom(ZoomChoice::FitPage);
+    case command::kActualSize:
+      return set_zoom(ZoomChoice::ActualSize);
+    case command::kNextTab:
+      if (index) activate_tab((*index + 1) % tabs_.size());
+      return;
+    case command::kPreviousTab:
+      if (index) activate_tab((*index + tabs_.size() - 1) % tabs_.size());
+      return;
+    default:
+      return;
+  }
+}
+
+void App::run_window_command(CommandId id) {
+  switch (id) {
+    case command::kOpen:
+      for (const auto& path : host_.ask_open_files(open_dialog_setup(id))) open_file(path);
+      return;
+    case command::kCloseTab:
+      if (auto index = active_index()) close_tab_asking(*index);
+      return;
+    case command::kAbout:
+      host_.show_information(std::string(tr("brisvel 정보", "About brisvel")),
+                             brisvel_version_text() + "\n\n" + std::string(tr("", "")) +
+                                 "\n\nRadovaDUV\n\nPDFium (BSD-3-Clause, Apache-2.0)");
+      return;
+    case command::kSaveAs: {
+      Tab* tab = active_tab();
+      if (!tab || tab->load_state != LoadState::Ready) return;
+      PendingOutput output;
+      output.doc = tab->doc_id;
+      output.proposed = output_path(tab->path, tr("수정", "edited"));
+      output.extension = "pdf";
+      output.open_result = true;
+      output.replace_tab = true;
+      output.values = SaveCopy{};
+      pending_output_ = std::move(output);
+      return run_output_step();
+    }
+    case command::kOutputStep:
+      return run_output_step();
+    default:
+      return;
+  }
+}
+
+void App::close_tab_asking(size_t index) {
+  const DocId doc = tabs_[index]->doc_id;
+  if (tabs_[index]->changed && !host_.ask_yes_no(confirm_discard_text(1))) return;
+  // The question ran a nested event loop: find the tab again.
+  for (size_t i = 0; i < tabs_.size(); ++i)
+    if (tabs_[i]->doc_id == doc) return close_tab(i);
+}
+
+void App::run_output_step() {
+  if (!pending_output_) return;
+  PendingOutput output = std::move(*pending_output_);
+  pending_output_.reset();
+  const auto path = host_.ask_output_path(output_dialog_setup(output));
+  if (!path) return;
+  Tab* tab = tab_by_doc(output.doc);
+  if (!tab) return;
+  const JobContext context{output.open_result, output.replace_tab, output.doc, tab->edits};
+  if (std::holds_alternative<SaveCopy>(output.values))
+    run_tool(brisvel::SaveAs{output.doc, *path}, context);
+}
+
+void App::run_tool(ToolJob job, JobContext context) {
+  const JobId id = ++next_job_id_;
+  jobs_[id] = context;
+  queue_->push(RunTool{std::move(job), id});
+  show_toast(std::string(tr("작업 중…", "Working…")));
+}
+
+void App::on_tool_finished(ToolFinished& event) {
+  auto found = jobs_.find(event.job_id);
+  if (found == jobs_.end()) return;
+  const JobContext context = found->second;
+  jobs_.erase(found);
+  if (auto* failure = std::get_if<Message>(&event.result)) return show_toast(*failure);
+  const auto& files = std::get<std::vector<std::filesystem::path>>(event.result);
+  const std::string saved(tr("저장했습니다", "Saved"));
+  if (files.empty()) return show_toast(std::string(tr("인쇄를 보냈습니다", "Sent to the printer")));
+  if (files.size() > 1) {
+    show_toast(saved + ": " + files.front().filename().string() + " (" +
+               std::to_string(files.size()) + ")");
+    return;
+  }
+  show_toast(saved + ": " + files.front().filename().string());
+  if (!context.open_result) return;
+  Tab* source = tab_by_doc(context.doc);
+  // A tab edited while the job ran keeps those edits: the result opens beside it.
+  const bool replace = context.replace_tab && source && source->edits == context.edits;
+  const std::optional<uint32_t> page =
+      replace ? std::optional<uint32_t>(source->remembered_page()) : std::optional<uint32_t>(0);
+  const DocId keep_active = active_tab() ? active_tab()->doc_id : 0;
+  const bool source_was_active = source && keep_active == context.doc;
+  open_file(files.front(), page);
+  if (!replace) return;
+  const DocId opened = tabs_.back()->doc_id;
+  for (size_t i = 0; i < tabs_.size(); ++i)
+    if (tabs_[i]->doc_id == context.doc) {
+      close_tab(i);
+      break;
+    }
+  // The copy takes the old tab's place as the active one when that was active.
+  const DocId wanted = source_was_active ? opened : keep_active;
+  for (size_t i = 0; i < tabs_.size(); ++i)
+    if (tabs_[i]->doc_id == wanted) activate_tab(i);
+}
+
+void App::on_document_changed(DocumentChanged& event) {
+  Tab* tab = tab_by_doc(event.doc);
+  if (!tab) return;
+  tab->undo_depth = event.undo_depth;
+  if (event.changed) tab->changed = true;
+  ++tab->edits;
+  if (event.page) {
+    const uint32_t page = *event.page;
+    render_state_.pages_changed(tab->bitmaps, std::span<const uint32_t>(&page, 1));
+  } else if (event.page_sizes) {
+    tab->view.page_sizes = std::move(*event.page_sizes);
+    tab->bitmaps.clear();
+  } else {
+    render_state_.all_pages_changed(tab->bitmaps);
+  }
+}
+
+// ---- keys and text ------------------------------------------------------------------------
+
+void App::key_pressed(const KeyInput& input) {
+  const KeyAction action = decode_key(input, ui_modes());
+  switch (action.kind) {
+    case KeyActionKind::Command:
+      return run_command(action.command);
+    case KeyActionKind::PromptText:
+    case KeyActionKind::FindText:
+      return text_typed(action.text);
+    case KeyActionKind::PromptBackspace:
+      if (prompt_) prompt_->backspace();
+      host_.invalidate();
+      return;
+    case KeyActionKind::PromptPaste:
+      if (prompt_) prompt_->paste(host_.clipboard_text());
+      host_.invalidate();
+      return;
+    case KeyActionKind::PromptSubmit:
+      return submit_open_prompt();
+    case KeyActionKind::PromptCancel:
+      return close_prompt();
+    case KeyActionKind::OpenPasswordPrompt:
+      if (Tab* tab = active_tab(); tab && tab->load_state == LoadState::NeedsPassword)
+        open_prompt(make_password_prompt(tab->doc_id, tab->title, tab->password_tried));
+      return;
+    case KeyActionKind::Scroll:
+      return scroll_key(action.scroll);
+    default:
+      return;
+  }
+}
+
+void App::text_typed(std::u16string_view text) {
+  if (!prompt_) return;
+  prompt_->type_text(text);
+  host_.invalidate();
+}
+
+void App::scroll_key(ScrollKey key) {
+  auto index = active_index();
+  if (!index || tabs_[*index]->load_state != LoadState::Ready) return;
+  TabView& view = tabs_[*index]->view;
+  const Viewport viewport = viewport_of(*index);
+  const double line = arrow_step(ui_scale_), page = page_step(ui_scale_, viewport.height);
+  switch (key) {
+    case ScrollKey::Up: scroll_view(view, viewport, 0, -line, true); break;
+    case ScrollKey::Down: scroll_view(view, viewport, 0, line, true); break;
+    case ScrollKey::Left: scroll_view(view, viewport, -line, 0, false); break;
+    case ScrollKey::Right: scroll_view(view, viewport, line, 0, false); break;
+    case ScrollKey::PageUp:
+    case ScrollKey::ShiftSpace: scroll_view(view, viewport, 0, -page, true); break;
+    case ScrollKey::PageDown:
+    case ScrollKey::Space: scroll_view(view, viewport, 0, page, true); break;
+    case ScrollKey::Home: brisvel::go_to_page(view, viewport, 0, false); break;
+    case ScrollKey::End: brisvel::go_to_page(view, viewport, view.page_count() - 1, true); break;
+  }
+  layout_and_schedule();
+  host_.invalidate();
+}
+
+void App::zoom_active(bool zoom_in) {
+  auto index = active_index();
+  if (!index || tabs_[*index]->load_state != LoadState::Ready) return;
+  zoom_step(tabs_[*index]->view, viewport_of(*index), zoom_in);
+  layout_and_schedule();
+  host_.invalidate();
+}
+
+// ---- prompts ------------------------------------------------------------------------------
+
+void App::open_prompt(Prompt prompt) {
+  prompt_ = std::move(prompt);
+  host_.set_text_input(true);
+  host_.invalidate();
+}
+
+void App::close_prompt() {
+  prompt_.reset();
+  host_.set_text_input(false);
+  host_.invalidate();
+}
+
+void App::submit_open_prompt() {
+  if (!prompt_) return;
+  std::optional<PromptDocument> document;
+  if (Tab* tab = tab_by_doc(prompt_->doc))
+    document = PromptDocument{tab->view.page_count(), tab->path};
+  PromptOutcome outcome = submit_prompt(*prompt_, document);
+  if (std::holds_alternative<PromptRefused>(outcome)) return host_.invalidate();
+  close_prompt();
+  if (auto* password = std::get_if<PromptPassword>(&outcome))
+    return retry_open_with_password(password->doc, password->password);
+  if (auto* output = std::get_if<PromptOutput>(&outcome)) {
+    pending_output_ = std::move(output->output);
+    return run_output_step();
+  }
+}
+
+// ---- menus and drops ----------------------------------------------------------------------
+
+void App::context_menu(double x, double y) {
+  if (prompt_) return;
+  if (auto chosen = host_.show_menu(build_context_menu(command_context()), x, y))
+    run_command(*chosen);
+}
+
+void App::files_dropped(const std::vector<std::filesystem::path>& paths) {
+  for (const auto& path : paths) open_file(path);
+  host_.bring_to_front();
+}
+
+}  // namespace brisvel
