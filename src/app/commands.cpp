@@ -105,7 +105,6 @@ constexpr CommandId kNotBuilt[] = {
     33, 34, 35,              // export to images and text
     36, 37, 38, 39, 40, 41,  // pointer tools, annotations and undo
     42, 43,                  //
-    44,                      // saving documents
     47, 48, 60, 61,          // text editing (tools, font menu, colour dialog)
     49,                      // inserting images
     50, 51, 52,              // page numbers, header and watermark

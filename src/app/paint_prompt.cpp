@@ -62,7 +62,7 @@ void paint_prompt(const Prompt& prompt, Canvas& canvas, const FrameSize& frame,
     } else {
       // Wide enough for the whole input: draw_text wraps, and a scrolled input
       // must stay on one line with its end at the field's right edge.
-      canvas.draw_text(Box{text.x - view.scroll, text.y, text.w, text.h},
+      canvas.draw_text(Box{text.x - view.scroll, text.y, text.w + view.scroll, text.h},
                        to_utf8(prompt.input), TextFormat::Body, colours.text, Align::Leading);
     }
     canvas.pop_clip();

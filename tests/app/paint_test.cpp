@@ -296,6 +296,8 @@ TEST(Paint, TabsThatAreNotReadyShowTheirStateCentredInThePane) {
     return [=](Painter& f) {
       f.app.open_file("/d/second.pdf");
       f.deliver(OpenFailed{message, f.app.tabs().back()->doc_id, password});
+      // The active tab asks for its password at once; dismissed, the tab waits.
+      if (password) f.app.key_pressed(KeyInput{key::kEscape, 0, false, 0, {}});
     };
   };
   const std::vector<StateCase> cases{

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include "app/app.h"
+#include "fake_host.h"
+#include "i18n/tr.h"
+#include "platform/settings_store.h"
+
+namespace brisvel {
+namespace {
+
+KeyInput chord(int key, uint32_t modifiers = 0, std::u16string text = {}) {
+  KeyInput input;
+  input.key = key;
+  input.modifiers = modifiers;
+  input.text = std::move(text);
+  return input;
+}
+
+struct CommandsFixture : ::testing::Test {
+  std::shared_ptr<EngineQueue> queue = std::make_shared<EngineQueue>();
+  std::shared_ptr<EventChannel> channel = std::make_shared<EventChannel>();
+  testing::FakeHost host;
+  MemorySettingsStore settings;
+  App app{queue, channel, host, settings};
+
+  CommandsFixture() { app.set_client(1000, 800, 1); }
+
+  // The requests pushed so far (render lists aside).
+  std::vector<EngineRequest> pushed() {
+    std::vector<EngineRequest> out;
+    queue->push(LoadOutline{0xFFFFFFFF});
+    for (;;) {
+      auto work = queue->take({});
+      auto& request = std::get<EngineRequest>(work);
+      if (auto* marker = std::get_if<LoadOutline>(&request); marker && marker->doc == 0xFFFFFFFF)
+        return out;
+      out.push_back(std::move(request));
+    }
+  }
+  void deliver(EngineEvent event) {
+    channel->push(std::move(event));
+    app.drain_engine_events();
+  }
+  void open_ready(const std::string& path, uint32_t pages = 10) {
+    app.open_file(path);
+    deliver(DocumentOpened{std::vector<PageSize>(pages, PageSize{600, 800}),
+                           app.tabs().back()->doc_id, 0xFFFFFFFF, false});
+  }
+};
+
+TEST_F(CommandsFixture, CloseTabAsksOnlyWhenThereAreUnsavedChanges) {
+  open_ready("/d/a.pdf");
+  open_ready("/d/b.pdf");
+  app.key_pressed(chord(key::kEscape));  // nothing to leave: no effect
+  app.key_pressed(chord('W', modifier::kControl));
+  EXPECT_EQ(app.tabs().size(), 1u);
+  EXPECT_TRUE(host.questions.empty());
+
+  deliver(DocumentChanged{1, true, 1, std::nullopt, std::nullopt});
+  host.yes_no_answers = {false};
+  app.key_pressed(chord('W', modifier::kControl));
+  EXPECT_EQ(app.tabs().size(), 1u);
+  ASSERT_EQ(host.questions.size(), 1u);
+  EXPECT_EQ(host.questions[0], confirm_discard_text(1));
+  host.yes_no_answers = {true};
+  app.key_pressed(chord('W', modifier::kControl));
+  EXPECT_TRUE(app.tabs().empty());
+}
+
+TEST_F(CommandsFixture, ViewShortcutsAndDisabledOnes) {
+  open_ready("/d/a.pdf");
+  app.key_pressed(chord('6', modifier::kControl));
+  EXPECT_EQ(app.active_tab()->view.view_mode, ViewMode::TwoPages);
+  app.key_pressed(chord('0', modifier::kControl));
+  EXPECT_EQ(app.active_tab()->view.zoom_mode, ZoomMode::FitPage);
+  const float before = app.active_tab()->view.zoom;
+  app.key_pressed(chord(key::kEqual, modifier::kControl));  // Ctrl+= zooms in like Ctrl++
+  EXPECT_GT(app.active_tab()->view.zoom, before);
+  // Find has no feature yet: its shortcut does nothing and opens nothing.
+  app.key_pressed(chord('F', modifier::kControl));
+  EXPECT_FALSE(app.prompt());
+  EXPECT_FALSE(command_state(command::kFind, app.command_context()).enabled);
+}
+
+TEST_F(CommandsFixture, SaveAsReplacesTheTabAtTheSamePage) {
+  open_ready("/d/report.pdf", 20);
+  app.go_to_page(7);
+  host.output_answers = {std::filesystem::path("/out/report (edited).pdf")};
+  app.key_pressed(chord('S', modifier::kControl));
+  ASSERT_EQ(host.output_dialogs.size(), 1u);
+  EXPECT_EQ(host.output_dialogs[0].file_name,
+            "report (" + std::string(tr("수정", "edited")) + ").pdf");
+  auto requests = pushed();
+  ASSERT_EQ(requests.size(), 2u);
+  const auto& run = std::get<RunTool>(requests[1]);
+  EXPECT_EQ(std::get<SaveAs>(run.job).path, "/out/report (edited).pdf");
+  EXPECT_EQ(app.toast(), std::optional<std::string>(std::string(tr("작업 중…", "Working…"))));
+
+  deliver(ToolFinished{run.job_id, std::vector<std::filesystem::path>{"/out/report (edited).pdf"}});
+  ASSERT_EQ(app.tabs().size(), 1u);
+  EXPECT_EQ(app.tabs()[0]->path, "/out/report (edited).pdf");
+  EXPECT_EQ(app.tabs()[0]->pending_page, std::optional<uint32_t>(7));
+  EXPECT_EQ(app.toast(),
+            std::optional<std::string>(std::string(tr("저장했습니다", "Saved")) + ": report (edited).pdf"));
+  deliver(ToolFinished{run.job_id, Message("late duplicate")});  // unknown now: dropped
+  EXPECT_NE(app.toast(), std::optional<std::string>("late duplicate"));
+}
+
+TEST_F(CommandsFixture, ATabEditedDuringTheSaveKeepsItsEdits) {
+  open_ready("/d/a.pdf");
+  host.output_answers = {std::filesystem::path("/out/a (edited).pdf")};
+  app.run_command(command::kSaveAs);
+  const auto run = std::get<RunTool>(pushed()[1]);
+  deliver(DocumentChanged{1, true, 1, std::nullopt, 2});
+  deliver(ToolFinished{run.job_id, std::vector<std::filesystem::path>{"/out/a (edited).pdf"}});
+  ASSERT_EQ(app.tabs().size(), 2u);
+  EXPECT_EQ(app.tabs()[0]->path, "/d/a.pdf");
+  EXPECT_TRUE(app.tabs()[0]->changed);
+  EXPECT_EQ(app.tabs()[1]->path, "/out/a (edited).pdf");
+}
+
+TEST_F(CommandsFixture, CancelledSaveDialogStartsNothing) {
+  open_ready("/d/a.pdf");
+  host.output_answers = {std::nullopt};
+  app.run_command(command::kSaveAs);
+  EXPECT_EQ(pushed().size(), 1u);  // only the open
+  EXPECT_FALSE(app.toast());
+}
+
+TEST_F(CommandsFixture, PasswordPromptTakesEveryKeyAndRetries) {
+  app.open_file("/d/locked.pdf");
+  deliver(OpenFailed{"PDFium error 4", 1, true});
+  ASSERT_TRUE(app.prompt());
+  EXPECT_TRUE(app.prompt()->masked);
+  EXPECT_TRUE(host.text_input);
+  // Letters that are shortcuts elsewhere are typed into the prompt.
+  app.key_pressed(chord('P', 0, u"p"));
+  app.text_typed(u"암호");
+  app.key_pressed(chord('O', modifier::kControl));  // no dialog while the prompt is open
+  app.key_pressed(chord(key::kReturn));
+  EXPECT_FALSE(app.prompt());
+  EXPECT_FALSE(host.text_input);
+  auto requests = pushed();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(std::get<OpenDocument>(requests[1]).password, std::optional<std::string>("p암호"));
+
+  // Wrong again: the prompt comes back at once with the retry line.
+  deliver(OpenFailed{"PDFium error 4", 1, true});
+  ASSERT_TRUE(app.prompt());
+  EXPECT_TRUE(app.prompt()->error);
+  app.key_pressed(chord(key::kEscape));
+  EXPECT_FALSE(app.prompt());
+  EXPECT_EQ(app.tabs()[0]->load_state, LoadState::NeedsPassword);
+  app.key_pressed(chord(key::kReturn));  // Enter on the waiting tab asks again
+  EXPECT_TRUE(app.prompt());
+}
+
+TEST_F(CommandsFixture, DroppedFilesOpenInOrderAndMenusRunTheirChoice) {
+  app.files_dropped({"/d/1.pdf", "/d/2.pdf", "/d/3.pdf"});
+  ASSERT_EQ(app.tabs().size(), 3u);
+  EXPECT_EQ(app.active_tab()->path, "/d/3.pdf");
+  EXPECT_EQ(host.brought_to_front, 1);
+
+  host.menu_answers = {command::kCloseTab};
+  app.context_menu(10, 10);
+  EXPECT_EQ(app.tabs().size(), 2u);
+  ASSERT_EQ(host.menus.size(), 1u);
+  // The menu offers what the table offers, in its states.
+  const auto& first = host.menus[0].items.front();
+  EXPECT_EQ(first.command, command::kOpen);
+  EXPECT_TRUE(first.enabled);
+}
+
+}  // namespace
+}  // namespace brisvel
