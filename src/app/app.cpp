@@ -258,6 +258,12 @@ PaneSetup App::pane_setup() const {
 
 std::vector<Pane> App::panes() const { return brisvel::panes(pane_setup()); }
 
+bool App::waiting_for_engine() const {
+  if (!jobs_.empty()) return true;
+  return std::any_of(tabs_.begin(), tabs_.end(),
+                     [](const auto& tab) { return tab->load_state == LoadState::Opening; });
+}
+
 double App::chrome_height() const { return brisvel::chrome_height(pane_setup()); }
 
 Viewport App::viewport_of(size_t tab) const {
@@ -343,7 +349,15 @@ void App::show_toast(std::string text) {
 }
 
 void App::expire_toast() {
-  if (!toast_ || clock_() - toast_shown_ < kToastMinimumAge) return;
+  if (!toast_) return;
+  const auto age = clock_() - toast_shown_;
+  if (age < kToastMinimumAge) {
+    // An early tick must not leave the toast up for ever: wait for the rest.
+    const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::milliseconds(kToastMilliseconds) - age);
+    host_.start_toast_timer(static_cast<int>(std::max<int64_t>(rest.count(), 1)));
+    return;
+  }
   toast_.reset();
   host_.invalidate();
 }

@@ -72,6 +72,8 @@ class App {
   void text_typed(std::u16string_view text);
   void context_menu(double x, double y);
   void files_dropped(const std::vector<std::filesystem::path>& paths);
+  // Closing the window: true when nothing unsaved is lost or the user agreed.
+  bool may_close_window();
   const std::optional<Prompt>& prompt() const { return prompt_; }
   // Starts a tool job; its ToolFinished is applied with this context.
   struct JobContext {
@@ -103,6 +105,8 @@ class App {
   double chrome_height() const;
   // Nothing the view wants is still missing (used to know when a picture is complete).
   bool renders_settled() const { return render_wishes_ == 0; }
+  // Something asked of the engine has not been answered: a document opening or a tool running.
+  bool waiting_for_engine() const;
   void set_picture_factory(PictureFactory factory) { make_picture_ = std::move(factory); }
   // View commands on the active tab.
   void set_view_mode(ViewMode mode);

@@ -297,6 +297,12 @@ void App::context_menu(double x, double y) {
     run_command(*chosen);
 }
 
+bool App::may_close_window() {
+  const auto changed = static_cast<size_t>(
+      std::count_if(tabs_.begin(), tabs_.end(), [](const auto& tab) { return tab->changed; }));
+  return changed == 0 || host_.ask_yes_no(confirm_discard_text(changed));
+}
+
 void App::files_dropped(const std::vector<std::filesystem::path>& paths) {
   for (const auto& path : paths) open_file(path);
   host_.bring_to_front();

@@ -167,6 +167,10 @@ void MainWidget::dropEvent(QDropEvent* event) {
 }
 
 void MainWidget::closeEvent(QCloseEvent* event) {
+  if (!closed_ && app_ && !app_->may_close_window()) {
+    event->ignore();
+    return;
+  }
   if (!closed_) {
     closed_ = true;
     if (on_close_) on_close_();

@@ -67,6 +67,21 @@ TEST_F(CommandsFixture, CloseTabAsksOnlyWhenThereAreUnsavedChanges) {
   EXPECT_TRUE(app.tabs().empty());
 }
 
+TEST_F(CommandsFixture, ClosingTheWindowAsksAboutEveryUnsavedDocument) {
+  open_ready("/d/a.pdf");
+  EXPECT_TRUE(app.may_close_window());
+  EXPECT_TRUE(host.questions.empty());
+  open_ready("/d/b.pdf");
+  deliver(DocumentChanged{1, true, 1, std::nullopt, std::nullopt});
+  deliver(DocumentChanged{2, true, 1, std::nullopt, std::nullopt});
+  host.yes_no_answers = {false, true};
+  EXPECT_FALSE(app.may_close_window());
+  EXPECT_TRUE(app.may_close_window());
+  ASSERT_EQ(host.questions.size(), 2u);
+  EXPECT_EQ(host.questions[0], confirm_discard_text(2));
+  EXPECT_NE(host.questions[0].find("(2)"), std::string::npos);
+}
+
 TEST_F(CommandsFixture, ViewShortcutsAndDisabledOnes) {
   open_ready("/d/a.pdf");
   app.key_pressed(chord('6', modifier::kControl));

@@ -131,6 +131,7 @@ TEST_F(AppFixture, TheNewestToastStaysItsFullTime) {
   now += 1500ms;  // the first toast's timer fires: too early for the second
   app.expire_toast();
   EXPECT_TRUE(app.toast());
+  EXPECT_EQ(host.toast_timer_ms, 1000);  // re-armed for the rest of its time
   now += 1s;
   app.expire_toast();
   EXPECT_FALSE(app.toast());

@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QPixmap>
+#include <QKeyEvent>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -164,6 +165,30 @@ INSTANTIATE_TEST_SUITE_P(Themes, WindowPixels,
                          ::testing::Values(Theme{"light", false, 0xE9EAEE, 0xD5D8DE},
                                            Theme{"dark", true, 0x1B1C1F, 0x3A3C42}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Keys go through the real widget and reach their commands; nothing takes text,
+// so the input method stays off.
+TEST(WindowInput, ShortcutsReachTheirCommands) {
+  fixtures::TempDir dir;
+  fixtures::write_file(dir / "square.pdf", square_page_pdf());
+  MemorySettingsStore settings;
+  Program program(settings);
+  MainWidget& window = program.window();
+  App& app = program.app();
+  window.resize(800, 600);
+  window.show();
+  window.update_client_size();
+  app.open_file(dir / "square.pdf");
+  ASSERT_TRUE(pictures_arrived(app));
+
+  QKeyEvent two_pages(QEvent::KeyPress, Qt::Key_6, Qt::ControlModifier);
+  QCoreApplication::sendEvent(&window, &two_pages);
+  EXPECT_EQ(app.active_tab()->view.view_mode, ViewMode::TwoPages);
+  QKeyEvent fit_page(QEvent::KeyPress, Qt::Key_0, Qt::ControlModifier | Qt::KeypadModifier);
+  QCoreApplication::sendEvent(&window, &fit_page);
+  EXPECT_EQ(app.active_tab()->view.zoom_mode, ZoomMode::FitPage);
+  EXPECT_FALSE(window.testAttribute(Qt::WA_InputMethodEnabled));
+}
 
 }  // namespace
 }  // namespace brisvel

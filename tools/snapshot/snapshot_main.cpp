@@ -6,8 +6,12 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QPixmap>
 #include <QTimer>
+#include <deque>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -31,7 +35,21 @@ struct Options {
   std::optional<float> zoom_factor;
   std::optional<uint32_t> page;
   std::vector<std::string> files;
+  std::deque<std::string> actions;
+  std::deque<std::string> answers;
+  bool print_state = false;
 };
+
+std::deque<std::string> split_actions(const std::string& list) {
+  std::deque<std::string> out;
+  size_t start = 0;
+  while (start <= list.size()) {
+    const size_t end = std::min(list.find(';', start), list.size());
+    if (end > start) out.push_back(list.substr(start, end - start));
+    start = end + 1;
+  }
+  return out;
+}
 
 [[noreturn]] void fail(const std::string& message) {
   std::fprintf(stderr, "brisvel-snapshot: %s\n", message.c_str());
@@ -77,6 +95,12 @@ Options parse(int argc, char** argv) {
       const int page = std::atoi(value().c_str());
       if (page < 1) fail("--page counts from 1");
       o.page = uint32_t(page - 1);
+    } else if (a == "--do") {
+      for (auto& action : split_actions(value())) o.actions.push_back(action);
+    } else if (a == "--answer") {
+      o.answers.push_back(value());
+    } else if (a == "--print-state") {
+      o.print_state = true;
     } else if (a.rfind("--", 0) == 0) {
       fail("unknown option " + a);
     } else if (o.out.empty()) {
@@ -100,6 +124,68 @@ void use_private_folders() {
   setenv("XDG_RUNTIME_DIR", (base).c_str(), 1);
 }
 
+// A key chord as Qt names it ("Ctrl+S", "F4", "Escape"), delivered as the
+// window would receive it.
+void press(QWidget& window, const std::string& chord) {
+  const QKeySequence sequence(QString::fromStdString(chord));
+  if (sequence.isEmpty()) fail("cannot read the key " + chord);
+  const QKeyCombination combination = sequence[0];
+  const Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
+  QString text;
+  const int code = int(combination.key());
+  if (!(modifiers & (Qt::ControlModifier | Qt::AltModifier)) && code >= 0x20 && code < 0x7f)
+    text = (modifiers & Qt::ShiftModifier) ? QString(QChar(code)) : QString(QChar(code)).toLower();
+  if (code == Qt::Key_Return || code == Qt::Key_Enter) text = "\r";
+  QKeyEvent down(QEvent::KeyPress, code, modifiers, text);
+  QCoreApplication::sendEvent(&window, &down);
+  QKeyEvent up(QEvent::KeyRelease, code, modifiers, text);
+  QCoreApplication::sendEvent(&window, &up);
+}
+
+// Text as a user types it: through the input method where text is taken.
+void type(QWidget& window, const std::string& utf8) {
+  const QString text = QString::fromStdString(utf8);
+  if (window.testAttribute(Qt::WA_InputMethodEnabled)) {
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QCoreApplication::sendEvent(&window, &event);
+    return;
+  }
+  for (const QChar c : text) {
+    QKeyEvent down(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(&window, &down);
+  }
+}
+
+const char* view_mode_name(ViewMode mode) {
+  switch (mode) {
+    case ViewMode::Continuous: return "continuous";
+    case ViewMode::TwoPages: return "two";
+    case ViewMode::SinglePage: return "single";
+  }
+  return "?";
+}
+
+void print_state(App& app) {
+  const Tab* tab = app.active_tab();
+  std::printf("tab_count: %zu\n", app.tabs().size());
+  std::printf("active_tab: %s\n", tab ? tab->title.c_str() : "");
+  if (tab && tab->load_state == LoadState::Ready) {
+    std::printf("current_page: %u\n", tab->view.current_page + 1);
+    std::printf("zoom: %.0f%%\n", double(tab->view.zoom) * 100);
+    std::printf("view_mode: %s\n", view_mode_name(tab->view.view_mode));
+  }
+  std::printf("toast: %s\n", app.toast() ? app.toast()->c_str() : "");
+  if (const auto& prompt = app.prompt()) {
+    std::printf("prompt: %s\n", prompt->title.c_str());
+    std::printf("prompt_text: %s\n",
+                prompt->masked ? std::string(prompt->input.size(), '*').c_str()
+                               : prompt->input_utf8().c_str());
+  } else {
+    std::printf("prompt: \n");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -118,9 +204,13 @@ int main(int argc, char** argv) {
   window.resize(options.width, options.height);
   window.show();
   window.update_client_size();
+  bool unanswered = false;
+  if (!options.answers.empty() || !options.actions.empty())
+    window.script_answers(options.answers, [&] { unanswered = true; });
   for (const auto& file : options.files) app.open_file(file);
 
   bool view_applied = false;
+  qint64 wait_until = 0;
   QElapsedTimer clock;
   clock.start();
   QTimer poll;
@@ -133,15 +223,13 @@ int main(int argc, char** argv) {
       qt.quit();
       return;
     }
-    for (const auto& tab : app.tabs()) {
-      if (tab->load_state == LoadState::Opening) return;
-      if (tab->load_state != LoadState::Ready) {
-        std::fprintf(stderr, "brisvel-snapshot: %s: %s\n", tab->path.c_str(),
-                     tab->load_state == LoadState::NeedsPassword ? "needs a password"
-                                                                 : tab->failure.c_str());
-        exit_code = 1;
-      }
+    if (unanswered) {
+      std::fprintf(stderr, "brisvel-snapshot: a dialog asked for an answer and none was left\n");
+      exit_code = 4;
+      qt.quit();
+      return;
     }
+    if (app.waiting_for_engine()) return;
     if (!view_applied) {
       view_applied = true;
       if (options.view) app.set_view_mode(*options.view);
@@ -151,11 +239,30 @@ int main(int argc, char** argv) {
       return;  // let the new wishes reach the engine first
     }
     if (!app.renders_settled()) return;
+    if (wait_until > clock.elapsed()) return;
+    if (!options.actions.empty()) {
+      const std::string action = options.actions.front();
+      options.actions.pop_front();
+      if (action.rfind("key:", 0) == 0) press(window, action.substr(4));
+      else if (action.rfind("type:", 0) == 0) type(window, action.substr(5));
+      else if (action.rfind("wait:", 0) == 0) wait_until = clock.elapsed() + std::atoi(action.c_str() + 5);
+      else fail("unknown action " + action);
+      return;
+    }
+    for (const auto& tab : app.tabs()) {
+      if (tab->load_state != LoadState::Ready) {
+        std::fprintf(stderr, "brisvel-snapshot: %s: %s\n", tab->path.c_str(),
+                     tab->load_state == LoadState::NeedsPassword ? "needs a password"
+                                                                 : tab->failure.c_str());
+        exit_code = 1;
+      }
+    }
     const QImage image = window.grab().toImage();
     if (!image.save(QString::fromStdString(options.out), "PNG")) {
       std::fprintf(stderr, "brisvel-snapshot: cannot write %s\n", options.out.c_str());
       exit_code = 2;
     }
+    if (options.print_state) print_state(app);
     qt.quit();
   });
   poll.start(20);
