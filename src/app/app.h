@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/bar_layout.h"
 #include "app/commands.h"
 #include "app/key_decoder.h"
 #include "app/prompt.h"
@@ -72,6 +73,12 @@ class App {
   void text_typed(std::u16string_view text);
   void context_menu(double x, double y);
   void files_dropped(const std::vector<std::filesystem::path>& paths);
+  // The left button and the pointer over the window (client device pixels).
+  void pointer_moved(double x, double y);
+  void pointer_left();
+  void pointer_pressed(double x, double y);
+  void pointer_released(double x, double y);
+  const BarState& bar_state() const { return bar_state_; }
   // Closing the window: true when nothing unsaved is lost or the user agreed.
   bool may_close_window();
   const std::optional<Prompt>& prompt() const { return prompt_; }
@@ -136,6 +143,7 @@ class App {
   void close_tab_asking(size_t index);
   void scroll_key(ScrollKey key);
   void zoom_active(bool zoom_in);
+  void run_bar_action(const BarAction& action, double x, double y);
   PaneSetup pane_setup() const;
 
   std::shared_ptr<EngineQueue> queue_;
@@ -160,6 +168,7 @@ class App {
   std::optional<PendingOutput> pending_output_;
   JobId next_job_id_ = 0;
   std::map<JobId, JobContext> jobs_;
+  BarState bar_state_;
 };
 
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/app.h"
+#include "app/bar_paint.h"
 #include "app/menu_model.h"
 #include "i18n/tr.h"
 #include "view/navigation.h"
@@ -293,8 +294,47 @@ void App::submit_open_prompt() {
 
 void App::context_menu(double x, double y) {
   if (prompt_) return;
+  // A right click on a tab makes the menu apply to that tab.
+  const HoverRegion region = hit_test(bar_scene(*this, client_width_, client_height_), x, y);
+  if (region.kind == HoverKind::Tab && region.index < tabs_.size()) activate_tab(region.index);
   if (auto chosen = host_.show_menu(build_context_menu(command_context()), x, y))
     run_command(*chosen);
+}
+
+void App::pointer_moved(double x, double y) {
+  if (bar_hover(bar_state_, hit_test(bar_scene(*this, client_width_, client_height_), x, y)))
+    host_.invalidate();
+}
+
+void App::pointer_left() {
+  if (bar_leave(bar_state_)) host_.invalidate();
+}
+
+void App::pointer_pressed(double x, double y) {
+  if (prompt_) return;  // the prompt is modal
+  const BarScene scene = bar_scene(*this, client_width_, client_height_);
+  if (auto region = bar_press(bar_state_, hit_test(scene, x, y)))
+    run_bar_action(bar_click(*region, scene), x, y);
+  host_.invalidate();
+}
+
+void App::pointer_released(double x, double y) {
+  const BarScene scene = bar_scene(*this, client_width_, client_height_);
+  if (auto region = bar_release(bar_state_, hit_test(scene, x, y)))
+    run_bar_action(bar_click(*region, scene), x, y);
+  host_.invalidate();
+}
+
+void App::run_bar_action(const BarAction& action, double x, double y) {
+  switch (action.kind) {
+    case BarAction::Kind::ActivateTab: activate_tab(action.tab); break;
+    case BarAction::Kind::CloseTab: close_tab_asking(action.tab); break;
+    case BarAction::Kind::RunCommand: run_command(action.command); break;
+    case BarAction::Kind::OpenMenu: context_menu(x, y); break;
+    case BarAction::Kind::None: break;
+  }
+  // Tabs may have moved under the pointer.
+  bar_hover(bar_state_, hit_test(bar_scene(*this, client_width_, client_height_), x, y));
 }
 
 bool App::may_close_window() {

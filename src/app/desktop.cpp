@@ -4,6 +4,7 @@
 #include <QDBusInterface>
 #include <QDBusReply>
 #include <QDBusVariant>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QPalette>
@@ -62,6 +63,14 @@ std::unique_ptr<QTranslator> load_qt_translations(UiLanguage language) {
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     return nullptr;
   return translator;
+}
+
+void load_icon_font() {
+  static const bool loaded = [] {
+    return QFontDatabase::addApplicationFont(
+               "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf") >= 0;
+  }();
+  (void)loaded;
 }
 
 bool desktop_prefers_dark() {

@@ -17,6 +17,9 @@ QString qtr(std::string_view korean, std::string_view english);
 // Qt's own texts (dialog buttons) in the UI language; null when none is installed.
 std::unique_ptr<QTranslator> load_qt_translations(UiLanguage language);
 
+// The toolbar's icon font, from the system's font folder.
+void load_icon_font();
+
 // The desktop portal's colour scheme when it states one, else the palette's lightness.
 bool desktop_prefers_dark();
 

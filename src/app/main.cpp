@@ -71,23 +71,14 @@ int main(int argc, char** argv) {
   app.set_dark(desktop_prefers_dark());
   const bool maximised = apply_placement(window, settings);
 
-  std::unique_ptr<HandOverServer> server;
-  if (lock && lock->state() == InstanceLock::State::Acquired && folder)
-    server = listen_for_hand_over(app, window, *folder);
-
   bool saved = false;
   auto save_once = [&] {
     if (saved) return;
     saved = true;
     save_state(app, window, settings);
   };
-  window.set_on_close([&] {
-    save_once();
-    program.stop_engine();
-    QCoreApplication::quit();
-  });
-
   // A session end or a polite kill saves like closing the window, then quits.
+  // Armed before anything outside can see this instance (the hand-over socket).
   if (::pipe2(g_signal_pipe, O_CLOEXEC) == 0) {
     auto* notifier = new QSocketNotifier(g_signal_pipe[0], QSocketNotifier::Read, &qt);
     QObject::connect(notifier, &QSocketNotifier::activated, [&] {
@@ -104,6 +95,16 @@ int main(int argc, char** argv) {
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGHUP, &action, nullptr);
   }
+  std::unique_ptr<HandOverServer> server;
+  if (lock && lock->state() == InstanceLock::State::Acquired && folder)
+    server = listen_for_hand_over(app, window, *folder);
+
+  window.set_on_close([&] {
+    save_once();
+    program.stop_engine();
+    QCoreApplication::quit();
+  });
+
   QObject::connect(&qt, &QGuiApplication::commitDataRequest,
                    [&](QSessionManager&) { save_state(app, window, settings); });
 

@@ -142,11 +142,28 @@ bool MainWidget::focusNextPrevChild(bool) {
 }
 
 void MainWidget::mouseReleaseEvent(QMouseEvent* event) {
-  if (app_ && event->button() == Qt::RightButton) {
-    const double dpr = devicePixelRatioF();
-    app_->context_menu(event->position().x() * dpr, event->position().y() * dpr);
-  }
+  const double dpr = devicePixelRatioF();
+  const double x = event->position().x() * dpr, y = event->position().y() * dpr;
+  if (app_ && event->button() == Qt::RightButton) app_->context_menu(x, y);
+  if (app_ && event->button() == Qt::LeftButton) app_->pointer_released(x, y);
   event->accept();
+}
+
+void MainWidget::mousePressEvent(QMouseEvent* event) {
+  const double dpr = devicePixelRatioF();
+  if (app_ && event->button() == Qt::LeftButton)
+    app_->pointer_pressed(event->position().x() * dpr, event->position().y() * dpr);
+  event->accept();
+}
+
+void MainWidget::mouseMoveEvent(QMouseEvent* event) {
+  const double dpr = devicePixelRatioF();
+  if (app_) app_->pointer_moved(event->position().x() * dpr, event->position().y() * dpr);
+  event->accept();
+}
+
+void MainWidget::leaveEvent(QEvent*) {
+  if (app_) app_->pointer_left();
 }
 
 void MainWidget::dragEnterEvent(QDragEnterEvent* event) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/app.h"
+#include "app/bar_paint.h"
 #include "app/paint_prompt.h"
 #include "app/palette.h"
 #include "i18n/tr.h"
@@ -106,6 +107,7 @@ void paint_frame(App& app, Canvas& canvas, const FrameSize& frame) {
   canvas.clear(colours.background);
   for (const Pane& pane : app.panes())
     paint_pane(canvas, *app.tabs()[pane.tab], pane.rect, frame.scale, colours);
+  paint_bars(bar_scene(app, frame.width, frame.height), app.bar_state(), colours, canvas);
   if (app.prompt()) paint_prompt(*app.prompt(), canvas, frame, colours);
   if (!app.engine_error().empty()) {
     const double top = app.chrome_height();

@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include "app/desktop.h"
 #include "engine/engine.h"
 #include "gfx/qpainter_canvas.h"
 
@@ -20,6 +21,7 @@ BitmapHandle wrap_pixels(Pixels pixels, uint32_t width, uint32_t height) {
 }  // namespace
 
 Program::Program(SettingsStore& settings) {
+  load_icon_font();
   app_ = std::make_unique<App>(queue_, events_, window_, settings);
   app_->set_picture_factory(wrap_pixels);
   window_.attach(app_.get());

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "app/app.h"
+#include "app/bar_paint.h"
 #include "app/paint.h"
 #include "fake_host.h"
 #include "gfx/recording_canvas.h"
@@ -101,10 +102,19 @@ struct Painter {
     scroll_to_top_left();
   }
 
+  // The frame without the tab strip and toolbar, which have tests of their own:
+  // their calls are painted alone and cut out where the frame has them.
   Calls frame() {
     canvas.calls.clear();
     paint_frame(app, canvas, FrameSize{width, height, scale});
-    return canvas.calls;
+    Calls all = canvas.calls;
+    RecordingCanvas bars;
+    paint_bars(bar_scene(app, width, height), app.bar_state(),
+               app.dark() ? kDarkPalette : kLightPalette, bars);
+    auto found = std::search(all.begin(), all.end(), bars.calls.begin(), bars.calls.end());
+    if (found == all.end()) return {"the frame lacks the bars"};
+    all.erase(found, found + static_cast<std::ptrdiff_t>(bars.calls.size()));
+    return all;
   }
   // From the clip to the unclip of the (only) pane.
   Calls pane_calls() {
@@ -361,6 +371,27 @@ TEST(Paint, ToastPillGeometry) {
                          round_fill(c.pill, c.radius, kToastFill), text("Saved", c.pill, kWhite)};
     EXPECT_EQ(f.frame(), expected);
   }
+}
+
+// The strip and toolbar lie over the panes, under the prompt and the toast.
+TEST(Paint, BarsComeBetweenThePanesAndThePrompt) {
+  Painter f;
+  f.open("/d/a.pdf", std::vector<PageSize>(3, kPage));
+  f.app.show_toast("Saved");
+  f.canvas.calls.clear();
+  paint_frame(f.app, f.canvas, FrameSize{f.width, f.height, f.scale});
+  const Calls& all = f.canvas.calls;
+  RecordingCanvas bars;
+  paint_bars(bar_scene(f.app, f.width, f.height), f.app.bar_state(), kLightPalette, bars);
+  ASSERT_FALSE(bars.calls.empty());
+  const auto at = std::search(all.begin(), all.end(), bars.calls.begin(), bars.calls.end());
+  ASSERT_NE(at, all.end());
+  const auto unclip = std::find(all.begin(), all.end(), "unclip");
+  const auto toast = std::find_if(all.begin(), all.end(), [](const std::string& c) {
+    return c.rfind("text \"Saved\"", 0) == 0;
+  });
+  EXPECT_LT(unclip - all.begin(), at - all.begin());
+  EXPECT_GT(toast - all.begin(), at - all.begin() + std::ptrdiff_t(bars.calls.size()) - 1);
 }
 
 // ---- engine failure ----------------------------------------------------------------------
