@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "engine/page_text.h"
 #include "engine/render.h"
 #include "engine/tools/save.h"
 #include "i18n/tr.h"
@@ -27,6 +28,7 @@ BackgroundWork Engine::background() const {
   BackgroundWork work;
   for (const auto& [doc, entry] : documents_)
     if (entry->sizes_pending()) work.sizes_pending = true;
+  work.find_pending = find_.active();
   return work;
 }
 
@@ -50,6 +52,8 @@ void Engine::kill_form_focus() {
 void Engine::handle(EngineRequest request) {
   if (auto* open = std::get_if<OpenDocument>(&request)) return open_document(*open);
   if (auto* close = std::get_if<CloseDocument>(&request)) return close_document(close->doc);
+  if (auto* text = std::get_if<LoadPageText>(&request)) return handle_load_page_text(*this, *text);
+  if (auto* find = std::get_if<StartFind>(&request)) return start_find_job(find_, *find);
   if (auto* tool = std::get_if<RunTool>(&request)) return run_tool(*tool);
   // Other kinds have no handler yet; they are dropped without an event.
 }
@@ -70,6 +74,7 @@ void Engine::open_document(OpenDocument& request) {
 }
 
 void Engine::close_document(DocId doc) {
+  end_find_for_document(*this, find_, doc);
   auto it = documents_.find(doc);
   if (it == documents_.end()) return;
   if (pinned_doc_ == doc) pinned_pages_.clear();
@@ -127,10 +132,10 @@ void Engine::read_size_batch() {
   }
 }
 
-// Find is not built yet: nothing is ever pending.
-void Engine::find_step() {}
+void Engine::find_step() { search_one_page(*this, find_); }
 
 void Engine::close_all() {
+  find_ = FindJob{};
   pinned_pages_.clear();
   documents_.clear();
 }

@@ -10,6 +10,7 @@
 
 #include "engine/document.h"
 #include "engine/engine_loop.h"
+#include "engine/find.h"
 #include "engine/pdfium/pdfium_library.h"
 
 namespace brisvel {
@@ -58,6 +59,7 @@ class Engine final : public WorkHandler {
   DocId pinned_doc_ = 0;
   std::vector<uint32_t> pinned_pages_;
   std::optional<Message> deferred_notice_;
+  FindJob find_;
 };
 
 }  // namespace brisvel

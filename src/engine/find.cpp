@@ -1,0 +1,174 @@
+#include "engine/find.h"
+
+#include <algorithm>
+#include <map>
+#include <new>
+
+#include "engine/engine.h"
+#include "engine/page_text.h"
+#include "engine/pdfium/handles.h"
+
+namespace brisvel {
+namespace {
+
+bool is_high_surrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool is_low_surrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+// PDFium's Linux build fuses a surrogate pair of the query into one 32-bit
+// character but keeps the pairs in a page's text as two units, so a query with
+// an emoji or a rare CJK character would never match. A space between the two
+// units keeps them apart, and PDFium lets two query words meet without a gap at
+// such characters. The query as typed still serves text holding whole code points.
+std::vector<std::u16string> query_forms(const std::u16string& query) {
+  std::u16string split;
+  for (size_t i = 0; i < query.size(); ++i) {
+    split += query[i];
+    if (is_high_surrogate(query[i]) && i + 1 < query.size() && is_low_surrogate(query[i + 1]))
+      split += u' ';
+  }
+  if (split == query) return {query};
+  return {split, query};
+}
+
+void finish_current(Engine& engine, FindJob& job) {
+  engine.send(FindFinished{job.generation, *job.current});
+  job.page = 0;
+  if (job.waiting.empty()) {
+    job.current.reset();
+    return;
+  }
+  job.current = job.waiting.front();
+  job.waiting.pop_front();
+}
+
+// Each hit is a list of line rectangles in display points; hits are ordered
+// by where they start.
+std::vector<std::vector<RectF>> find_on_text_page(const pdfium::PdfiumLibrary& lib, FPDF_PAGE page,
+                                                  FPDF_TEXTPAGE text, PageSize size,
+                                                  const std::u16string& query, uint8_t option) {
+  const int count = std::max(0, lib.FPDFText_CountChars(text));
+  std::map<int, int> matches;  // start -> length; one hit per start across the forms
+  for (const std::u16string& form : query_forms(query)) {
+    pdfium::SearchHandle search(
+        &lib,
+        lib.FPDFText_FindStart(text, reinterpret_cast<FPDF_WIDESTRING>(form.c_str()), option, 0));
+    if (!search) continue;
+    // Every FindNext moves past the last hit; the bound only keeps a faulty
+    // library from holding the engine thread.
+    for (int round = 0; round <= count && lib.FPDFText_FindNext(search.get()); ++round) {
+      const int start = lib.FPDFText_GetSchResultIndex(search.get());
+      const int length = lib.FPDFText_GetSchCount(search.get());
+      if (start < 0 || start >= count || length <= 0) continue;
+      matches.emplace(start, std::min(length, count - start));
+    }
+  }
+  std::vector<std::vector<RectF>> hits;
+  for (const auto& [start, length] : matches) {
+    std::vector<RectF> rects;
+    for (const CharBox& box : char_boxes(lib, page, text, size, start, start + length))
+      add_line_box(rects, box);
+    if (!rects.empty()) hits.push_back(std::move(rects));
+  }
+  return hits;
+}
+
+std::vector<std::vector<RectF>> find_on_page(Engine& engine, DocId doc, uint32_t index,
+                                             const FindJob& job) {
+  FPDF_PAGE page = engine.page(doc, index);
+  if (!page) return {};
+  const pdfium::PdfiumLibrary& lib = engine.lib();
+  pdfium::TextPageHandle text(&lib, lib.FPDFText_LoadPage(page));
+  if (!text) return {};
+  return find_on_text_page(lib, page, text.get(), displayed_page_size(engine, doc, index),
+                           job.query, job.option);
+}
+
+}  // namespace
+
+void start_find_job(FindJob& job, const StartFind& request) {
+  job = FindJob{};
+  std::u16string query = utf16_from_utf8(request.query);
+  if (query.empty()) return;
+  std::vector<DocId> docs;
+  for (DocId doc : request.docs)
+    if (std::find(docs.begin(), docs.end(), doc) == docs.end()) docs.push_back(doc);
+  if (docs.empty()) return;
+  job.current = docs.front();
+  job.waiting.assign(docs.begin() + 1, docs.end());
+  job.query = std::move(query);
+  job.generation = request.generation;
+  job.option = request.option;
+}
+
+void search_one_page(Engine& engine, FindJob& job) {
+  if (!job.active()) return;
+  const DocId doc = *job.current;
+  DocumentEntry* entry = engine.document(doc);
+  if (entry && job.page < entry->page_count()) {
+    const uint32_t index = job.page++;
+    std::vector<std::vector<RectF>> hits;
+    try {
+      hits = find_on_page(engine, doc, index, job);
+    } catch (const std::bad_alloc&) {
+      // A page whose text does not fit in memory has no hits; the search goes on.
+      hits.clear();
+    }
+    if (!hits.empty()) engine.send(FindHits{job.generation, doc, index, std::move(hits)});
+  }
+  // Finishing in the same turn as the last page spares a turn per document.
+  if (!entry || job.page >= entry->page_count()) finish_current(engine, job);
+}
+
+void end_find_for_document(Engine& engine, FindJob& job, DocId doc) {
+  if (job.current == doc) return finish_current(engine, job);
+  auto it = std::find(job.waiting.begin(), job.waiting.end(), doc);
+  if (it == job.waiting.end()) return;
+  job.waiting.erase(it);
+  engine.send(FindFinished{job.generation, doc});
+}
+
+std::u16string utf16_from_utf8(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+  size_t i = 0;
+  while (i < text.size()) {
+    const unsigned char lead = byte(i);
+    size_t extra = 0;
+    char32_t c = lead, min = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      extra = 1;
+      c = lead & 0x1F;
+      min = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      extra = 2;
+      c = lead & 0x0F;
+      min = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      extra = 3;
+      c = lead & 0x07;
+      min = 0x10000;
+    }
+    // A stray continuation byte or an impossible lead is malformed on its own.
+    bool valid = lead < 0x80 || extra > 0;
+    for (size_t k = 1; valid && k <= extra; ++k) {
+      valid = i + k < text.size() && (byte(i + k) & 0xC0) == 0x80;
+      if (valid) c = (c << 6) | (byte(i + k) & 0x3F);
+    }
+    if (!valid || c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+      out += u'\uFFFD';
+      ++i;
+      continue;
+    }
+    i += extra + 1;
+    if (c < 0x10000) {
+      out += static_cast<char16_t>(c);
+    } else {
+      out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+      out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    }
+  }
+  return out;
+}
+
+}  // namespace brisvel

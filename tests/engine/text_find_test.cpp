@@ -1,0 +1,510 @@
+#include <gtest/gtest.h>
+
+// qpdf's own recommendation: its pointer type is a plain shared_ptr.
+#define POINTERHOLDER_TRANSITION 4
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string_view>
+
+#include "direct_engine.h"
+#include "engine/find.h"
+#include "engine/page_text.h"
+#include "fixtures/pdf_writer.h"
+
+namespace brisvel {
+namespace {
+
+using fixtures::FixtureDocument;
+using fixtures::TempDir;
+namespace fs = std::filesystem;
+
+// ---- Fixtures with text beyond Helvetica ---------------------------------------------------
+//
+// /F2 reads every two-byte code as that UTF-16 unit (an identity ToUnicode map),
+// so any sequence of units, lone surrogates included, reaches PDFium's text page
+// exactly as written. Its glyphs are not embedded: its boxes mean nothing.
+// /F3 is a Korean font addressed in UTF-16 (UniKS-UTF16-H); PDFium draws it with
+// the system's Korean font, so its characters get real boxes.
+
+std::string hex_units(std::u16string_view text) {
+  std::string hex = "<";
+  for (char16_t unit : text) {
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "%04X", static_cast<unsigned>(unit));
+    hex += buffer;
+  }
+  return hex + ">";
+}
+
+std::string text_in(const char* font, float x, float y, float size, std::u16string_view text) {
+  char head[96];
+  std::snprintf(head, sizeof head, "BT /%s %g Tf %g %g Td ", font, size, x, y);
+  return head + hex_units(text) + " Tj ET\n";
+}
+std::string units_at(float x, float y, float size, std::u16string_view text) {
+  return text_in("F2", x, y, size, text);
+}
+std::string korean_at(float x, float y, float size, std::u16string_view text) {
+  return text_in("F3", x, y, size, text);
+}
+
+std::string identity_to_unicode() {
+  std::string cmap =
+      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+      "/CMapName /Identity-UTF16 def /CMapType 2 def\n"
+      "1 begincodespacerange <0000> <FFFF> endcodespacerange\n";
+  // A range may only vary its last byte.
+  for (int block = 0; block < 256; block += 100) {
+    const int end = std::min(256, block + 100);
+    cmap += std::to_string(end - block) + " beginbfrange\n";
+    for (int high = block; high < end; ++high) {
+      char line[48];
+      std::snprintf(line, sizeof line, "<%02X00> <%02XFF> <%02X00>\n", high, high, high);
+      cmap += line;
+    }
+    cmap += "endbfrange\n";
+  }
+  return cmap + "endcmap CMapName currentdict /CMap defineresource pop end end\n";
+}
+
+// Writes `document` to `path` with /F2 and /F3 beside /F1 on every page.
+void write_with_unicode_fonts(const fs::path& path, const FixtureDocument& document) {
+  const std::string bytes = fixtures::make_pdf(document);
+  QPDF pdf;
+  pdf.processMemoryFile("fixture", bytes.data(), bytes.size());
+  auto descriptor = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+      "<< /Type /FontDescriptor /FontName /Batang /Flags 6 /FontBBox [0 -150 1000 880] "
+      "/ItalicAngle 0 /Ascent 880 /Descent -120 /CapHeight 700 /StemV 80 >>"));
+  auto make_type0 = [&](const std::string& subtype, const std::string& ordering,
+                        const std::string& encoding) {
+    auto cid = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /Font /Subtype /" + subtype +
+        " /BaseFont /Batang /CIDSystemInfo << /Registry (Adobe) /Ordering (" + ordering +
+        ") /Supplement 2 >> /DW 1000 >>"));
+    cid.replaceKey("/FontDescriptor", descriptor);
+    auto font = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /Font /Subtype /Type0 /BaseFont /Batang /Encoding /" + encoding + " >>"));
+    font.replaceKey("/DescendantFonts", QPDFObjectHandle::newArray({cid}));
+    return font;
+  };
+  auto units = make_type0("CIDFontType2", "Identity", "Identity-H");
+  units.replaceKey("/ToUnicode", pdf.newStream(identity_to_unicode()));
+  auto korean = make_type0("CIDFontType0", "Korea1", "UniKS-UTF16-H");
+  for (auto& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+    auto fonts = page.getObjectHandle().getKey("/Resources").getKey("/Font");
+    fonts.replaceKey("/F2", units);
+    fonts.replaceKey("/F3", korean);
+  }
+  QPDFWriter writer(pdf, path.c_str());
+  writer.write();
+}
+
+// ---- Helpers -----------------------------------------------------------------------------
+
+template <typename Event>
+std::vector<Event> only_of(const std::vector<EngineEvent>& events) {
+  std::vector<Event> out;
+  for (const auto& event : events)
+    if (const auto* e = std::get_if<Event>(&event)) out.push_back(*e);
+  return out;
+}
+
+std::u32string visible(const PageTextLoaded& text) {
+  std::u32string out;
+  for (char32_t c : text.chars)
+    if (c != U'\r' && c != U'\n') out += c;
+  return out;
+}
+
+bool on_64th_grid(float v) { return std::fabs(v * 64 - std::round(v * 64)) < 1e-3; }
+
+RectF united(const std::vector<CharBox>& boxes, size_t first, size_t end) {
+  float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+  for (size_t i = first; i < end; ++i) {
+    if (!(boxes[i].w > 0) || !(boxes[i].h > 0)) continue;
+    left = std::min(left, boxes[i].x);
+    top = std::min(top, boxes[i].y);
+    right = std::max(right, boxes[i].x + boxes[i].w);
+    bottom = std::max(bottom, boxes[i].y + boxes[i].h);
+  }
+  return {left, top, right - left, bottom - top};
+}
+
+void expect_near(const RectF& a, const RectF& b, float tolerance = 1.0f / 32) {
+  EXPECT_NEAR(a.x, b.x, tolerance);
+  EXPECT_NEAR(a.y, b.y, tolerance);
+  EXPECT_NEAR(a.w, b.w, tolerance);
+  EXPECT_NEAR(a.h, b.h, tolerance);
+}
+
+class TextFind : public ::testing::Test {
+ protected:
+  void open(DocId doc, const std::string& name) {
+    e_.only<DocumentOpened>(OpenDocument{dir_ / name, std::nullopt, doc});
+  }
+  PageTextLoaded text(DocId doc, uint32_t page) {
+    return e_.only<PageTextLoaded>(LoadPageText{doc, page});
+  }
+  // Runs the engine's search until it has nothing left (a bounded number of turns).
+  std::vector<EngineEvent> run_find() {
+    std::vector<EngineEvent> events;
+    for (int turn = 0; turn < 10000 && e_.engine->background().find_pending; ++turn) {
+      e_.engine->find_step();
+      for (auto& event : e_.events()) events.push_back(std::move(event));
+    }
+    EXPECT_FALSE(e_.engine->background().find_pending);
+    return events;
+  }
+  std::vector<FindHits> find(std::vector<DocId> docs, const std::string& query) {
+    e_.engine->handle(StartFind{std::move(docs), query, 1, 0});
+    return only_of<FindHits>(run_find());
+  }
+  size_t count_hits(DocId doc, const std::string& query) {
+    size_t n = 0;
+    for (const auto& page : find({doc}, query)) n += page.hits.size();
+    return n;
+  }
+
+  TempDir dir_;
+  testing::DirectEngine e_;
+};
+
+// ---- Page text ----------------------------------------------------------------------------
+
+constexpr float kPageW = 400, kPageH = 300;
+
+// Page 0: a Latin line and a Hangul line; page 1: the same turned a quarter;
+// page 2: empty; page 3: code units of every awkward kind.
+FixtureDocument words_document() {
+  const std::string content = fixtures::text_at(20, 200, 20, "Hello World_42, test") +
+                              korean_at(20, 150, 20, u"한국어 텍스트");
+  FixtureDocument doc;
+  doc.pages.push_back({kPageW, kPageH, 0, content});
+  doc.pages.push_back({kPageW, kPageH, 90, content});
+  doc.pages.push_back({kPageW, kPageH, 0, ""});
+  doc.pages.push_back({kPageW, kPageH, 0,
+                       units_at(20, 100, 20,
+                                std::u16string(u"a\U0001F600b\xD83D"
+                                               u"c\xDE00\uFFFE\uFFFF\0z",
+                                               11))});
+  return doc;
+}
+
+class PageTextTest : public TextFind {
+ protected:
+  void SetUp() override {
+    write_with_unicode_fonts(dir_ / "words.pdf", words_document());
+    open(1, "words.pdf");
+  }
+};
+
+TEST_F(PageTextTest, KnownWordsAtKnownPlaces) {
+  const PageTextLoaded page = text(1, 0);
+  EXPECT_EQ(page.doc, 1u);
+  EXPECT_EQ(page.page, 0u);
+  EXPECT_EQ(visible(page), U"Hello World_42, test한국어 텍스트");
+  ASSERT_EQ(page.boxes.size(), page.chars.size());
+
+  // The Latin baseline is 200 pt up a 300 pt page: 100 pt from the top.
+  const CharBox& h = page.boxes[0];
+  EXPECT_GE(h.x, 20.0f);
+  EXPECT_LE(h.x, 23.0f);
+  EXPECT_NEAR(h.y + h.h, 100.0f, 0.5f);
+  EXPECT_NEAR(h.h, 14.4f, 1.0f);  // Helvetica's capital height at 20 pt
+  // The Hangul line starts at x = 20 on the baseline 150 pt from the top.
+  const size_t han = page.chars.size() - 7;
+  ASSERT_EQ(page.chars[han], U'한');
+  EXPECT_NEAR(page.boxes[han].x, 20.0f, 1.5f);
+  EXPECT_GT(page.boxes[han].y + page.boxes[han].h, 148.0f);
+  EXPECT_LT(page.boxes[han].y, 140.0f);
+  // Characters of a line advance from left to right.
+  for (size_t i = 1; i < 20; ++i) EXPECT_GT(page.boxes[i].x, page.boxes[i - 1].x) << i;
+
+  for (const CharBox& box : page.boxes)
+    for (float v : {box.x, box.y, box.w, box.h}) ASSERT_TRUE(on_64th_grid(v)) << v;
+  // The line break between the lines is generated and has no box.
+  ASSERT_EQ(page.chars[20], U'\r');
+  EXPECT_EQ(page.boxes[20].w, 0.0f);
+}
+
+TEST_F(PageTextTest, RotatedPageGivesTheTurnedBoxes) {
+  const PageTextLoaded upright = text(1, 0), turned = text(1, 1);
+  ASSERT_EQ(turned.chars.size(), upright.chars.size());
+  // A quarter turn clockwise takes the upright box (x, y, w, h) to
+  // (300 - y - h, x, h, w) on the 300 x 400 displayed page.
+  for (size_t i = 0; i < upright.chars.size(); ++i) {
+    const CharBox& b = upright.boxes[i];
+    if (!(b.w > 0)) continue;
+    const RectF expected{kPageH - b.y - b.h, b.x, b.h, b.w};
+    bool found = false;
+    for (size_t j = 0; j < turned.chars.size() && !found; ++j) {
+      const CharBox& t = turned.boxes[j];
+      found = turned.chars[j] == upright.chars[i] && std::fabs(t.x - expected.x) < 0.05f &&
+              std::fabs(t.y - expected.y) < 0.05f && std::fabs(t.w - expected.w) < 0.05f &&
+              std::fabs(t.h - expected.h) < 0.05f;
+    }
+    EXPECT_TRUE(found) << "character " << i;
+  }
+}
+
+TEST_F(PageTextTest, BoxesCoverTheGlyphsAsRendered) {
+  // Rendered at one pixel per point, every glyph box must hold ink: this fails
+  // for a wrong device size, a flipped axis or a rotation applied twice.
+  for (uint32_t index : {0u, 1u}) {
+    const PageTextLoaded page = text(1, index);
+    const uint32_t w = index == 0 ? 400 : 300, h = index == 0 ? 300 : 400;
+    e_.engine->render({1, index, w, h, 0, 0, w, h, 0});
+    auto events = e_.events();
+    ASSERT_EQ(events.size(), 1u);
+    const Pixels& pixels = std::get<PageRendered>(events[0]).pixels;
+    size_t checked = 0;
+    for (size_t i = 0; i < page.chars.size(); ++i) {
+      const CharBox& b = page.boxes[i];
+      if (b.w < 2 || b.h < 2) continue;  // spaces, line breaks, the underscore
+      bool ink = false;
+      for (int y = int(b.y); y <= int(b.y + b.h) && !ink; ++y)
+        for (int x = int(b.x); x <= int(b.x + b.w) && !ink; ++x)
+          if (x >= 0 && y >= 0 && x < int(w) && y < int(h))
+            ink = pixels[(size_t(y) * w + size_t(x)) * 4 + 1] < 128;
+      EXPECT_TRUE(ink) << "page " << index << " character " << i;
+      ++checked;
+    }
+    EXPECT_GE(checked, 20u);
+  }
+}
+
+TEST_F(PageTextTest, EmptyMissingAndUnknownPagesAnswerEmpty) {
+  const struct {
+    DocId doc;
+    uint32_t page;
+  } cases[] = {{1, 2}, {1, 9}, {7, 0}};
+  for (const auto& c : cases) {
+    const PageTextLoaded page = text(c.doc, c.page);
+    EXPECT_EQ(page.doc, c.doc);
+    EXPECT_EQ(page.page, c.page);
+    EXPECT_TRUE(page.chars.empty());
+    EXPECT_TRUE(page.boxes.empty());
+  }
+}
+
+TEST_F(PageTextTest, SurrogatePairsJoinAndStrayUnitsAreReplaced) {
+  const PageTextLoaded page = text(1, 3);
+  EXPECT_EQ(visible(page), std::u32string(U"a\U0001F600b\uFFFDc\uFFFD\uFFFE\uFFFF\0z", 10));
+  EXPECT_EQ(page.boxes.size(), page.chars.size());
+}
+
+TEST(JoinCodeUnits, PairsTakeBothBoxesAndOutOfRangeValuesAreReplaced) {
+  const uint32_t units[] = {0xD83D, 0xDE00, 0xD83D, 0xD83D, 0xDE00, 0x110000, 0x1F600};
+  const CharBox boxes[] = {{10, 5, 4, 8}, {14, 4, 4, 10}, {20, 5, 4, 8}, {30, 5, 4, 8}, {},
+                           {40, 5, 4, 8}, {50, 5, 4, 8}};
+  const PageChars out = join_code_units(units, boxes);
+  EXPECT_EQ(std::u32string(out.chars.begin(), out.chars.end()),
+            U"\U0001F600\uFFFD\U0001F600\uFFFD\U0001F600");
+  ASSERT_EQ(out.boxes.size(), 5u);
+  EXPECT_EQ(out.boxes[0].x, 10.0f);  // the union of both halves
+  EXPECT_EQ(out.boxes[0].y, 4.0f);
+  EXPECT_EQ(out.boxes[0].w, 8.0f);
+  EXPECT_EQ(out.boxes[0].h, 10.0f);
+  EXPECT_EQ(out.boxes[2].x, 30.0f);  // a half without a box adds nothing
+  EXPECT_EQ(out.boxes[2].w, 4.0f);
+}
+
+TEST_F(TextFind, KoreanNovelFromTheCorpus) {
+  const char* corpus = std::getenv("BRISVEL_CORPUS");
+  if (!corpus) GTEST_SKIP() << "BRISVEL_CORPUS is not set";
+  e_.only<DocumentOpened>(
+      OpenDocument{fs::path(corpus) / "ko-novel-batangche.pdf", std::nullopt, 1});
+  const PageTextLoaded page = text(1, 0);
+  const std::u32string chars(page.chars.begin(), page.chars.end());
+  const size_t at = chars.find(U"흐린 품이");
+  ASSERT_NE(at, std::u32string::npos);
+
+  const std::vector<FindHits> found = find({1}, "흐린 품이");
+  ASSERT_EQ(found.size(), 1u);
+  ASSERT_GE(found[0].hits.size(), 1u);
+  // The first hit covers exactly the boxes of the characters the text reports.
+  const std::vector<RectF>& hit = found[0].hits[0];
+  ASSERT_EQ(hit.size(), 1u);
+  expect_near(hit[0], united(page.boxes, at, at + 5));
+}
+
+// ---- Find --------------------------------------------------------------------------------
+
+// Page 0: three spellings of "word" and a phrase broken over two lines; page 1
+// without them; page 2: once more.
+void write_find_document(const fs::path& path) {
+  FixtureDocument doc;
+  doc.pages.push_back({kPageW, kPageH, 0,
+                       fixtures::text_at(20, 250, 20, "WORD word Word") +
+                           fixtures::text_at(20, 200, 20, "alpha beta foo") +
+                           fixtures::text_at(20, 170, 20, "bar gamma")});
+  doc.pages.push_back({kPageW, kPageH, 0, fixtures::text_at(20, 250, 20, "nothing here")});
+  doc.pages.push_back({kPageW, kPageH, 0, fixtures::text_at(60, 100, 20, "a word")});
+  fixtures::write_file(path, fixtures::make_pdf(doc));
+}
+
+// Where `needle` starts in the page's characters.
+size_t index_of(const PageTextLoaded& page, std::u32string_view needle) {
+  const std::u32string chars(page.chars.begin(), page.chars.end());
+  return chars.find(needle);
+}
+
+TEST_F(TextFind, HitsAreMergedLineRectanglesOfTheirCharacters) {
+  write_find_document(dir_ / "find.pdf");
+  open(1, "find.pdf");
+  const PageTextLoaded page0 = text(1, 0);
+
+  const std::vector<FindHits> words = find({1}, "word");
+  ASSERT_EQ(words.size(), 2u);  // one event per page with hits
+  EXPECT_EQ(words[0].page, 0u);
+  EXPECT_EQ(words[1].page, 2u);
+  ASSERT_EQ(words[0].hits.size(), 3u);
+  EXPECT_EQ(words[1].hits.size(), 1u);
+  for (size_t k = 0; k < 3; ++k) {
+    ASSERT_EQ(words[0].hits[k].size(), 1u);
+    expect_near(words[0].hits[k][0], united(page0.boxes, 5 * k, 5 * k + 4));
+  }
+
+  // A phrase that wraps is one hit with a rectangle per line.
+  const std::vector<FindHits> wrapped = find({1}, "foo bar");
+  ASSERT_EQ(wrapped.size(), 1u);
+  ASSERT_EQ(wrapped[0].hits.size(), 1u);
+  const std::vector<RectF>& lines = wrapped[0].hits[0];
+  ASSERT_EQ(lines.size(), 2u);
+  const size_t foo = index_of(page0, U"foo"), bar = index_of(page0, U"bar");
+  expect_near(lines[0], united(page0.boxes, foo, foo + 3));
+  expect_near(lines[1], united(page0.boxes, bar, bar + 3));
+}
+
+TEST_F(TextFind, CaseRules) {
+  FixtureDocument doc;
+  doc.pages.push_back({kPageW, kPageH, 0,
+                       fixtures::text_at(20, 250, 20, "WORD word Word") +
+                           units_at(20, 200, 10, u"été ÉTÉ Straße 😀 😀x 𠀀 한국어")});
+  write_with_unicode_fonts(dir_ / "cases.pdf", doc);
+  open(1, "cases.pdf");
+  const struct {
+    const char* query;
+    size_t hits;
+  } cases[] = {
+      {"word", 3},   {"WORD", 3},    {"wORd", 3},  // case-insensitive
+      {"ord", 3},                                  // substrings
+      {"été", 2},    {"ÉTÉ", 2},                   // beyond ASCII
+      {"STRAßE", 1}, {"strasse", 0},               // one character for one, no expansion
+      {"한국어", 1},                               // no case at all
+      {"😀", 2},      {"😀x", 1},      {"𠀀", 1},    // outside the BMP
+      {"words", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(count_hits(1, c.query), c.hits) << c.query;
+}
+
+TEST_F(TextFind, EveryDocumentFinishesOnceEvenWhenClosedMidSearch) {
+  write_find_document(dir_ / "find.pdf");
+  for (DocId doc : {1u, 2u, 3u}) open(doc, "find.pdf");
+  e_.engine->handle(StartFind{{1, 2, 3, 42}, "word", 5, 0});
+  e_.engine->find_step();               // doc 1, page 0
+  e_.engine->handle(CloseDocument{2});  // waiting
+  e_.engine->find_step();               // doc 1, page 1
+  e_.engine->handle(CloseDocument{1});  // being searched
+  std::vector<EngineEvent> events = e_.events();
+  for (auto& event : run_find()) events.push_back(std::move(event));
+
+  std::vector<DocId> finished;
+  for (const FindFinished& f : only_of<FindFinished>(events)) {
+    EXPECT_EQ(f.generation, 5u);
+    finished.push_back(f.doc);
+  }
+  // 42 was never open: it finishes when its turn comes.
+  EXPECT_EQ(finished, (std::vector<DocId>{2, 1, 3, 42}));
+  std::set<std::pair<DocId, uint32_t>> pages;
+  for (const FindHits& hits : only_of<FindHits>(events)) pages.insert({hits.doc, hits.page});
+  EXPECT_EQ(pages, (std::set<std::pair<DocId, uint32_t>>{{1, 0}, {3, 0}, {3, 2}}));
+
+  // Closing the only document left ends the search at once.
+  e_.engine->handle(StartFind{{3}, "word", 6, 0});
+  e_.engine->handle(CloseDocument{3});
+  EXPECT_FALSE(e_.engine->background().find_pending);
+  const auto last = only_of<FindFinished>(e_.events());
+  ASSERT_EQ(last.size(), 1u);
+  EXPECT_EQ(last[0].doc, 3u);
+  EXPECT_EQ(last[0].generation, 6u);
+}
+
+TEST_F(TextFind, ANewSearchSupersedesTheOld) {
+  write_find_document(dir_ / "find.pdf");
+  open(1, "find.pdf");
+  open(2, "find.pdf");
+  e_.engine->handle(StartFind{{1, 2}, "word", 1, 0});
+  e_.engine->find_step();
+  e_.events();
+  e_.engine->handle(StartFind{{2}, "gamma", 2, 0});
+  const std::vector<EngineEvent> events = run_find();
+  const auto hits = only_of<FindHits>(events);
+  const auto finished = only_of<FindFinished>(events);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].generation, 2u);
+  EXPECT_EQ(hits[0].doc, 2u);
+  ASSERT_EQ(finished.size(), 1u);
+  EXPECT_EQ(finished[0].generation, 2u);
+  EXPECT_EQ(finished[0].doc, 2u);
+
+  // An empty query or an empty list only ends the running search.
+  for (const StartFind& stop : {StartFind{{1}, "", 3, 0}, StartFind{{}, "word", 4, 0}}) {
+    e_.engine->handle(StartFind{{1, 2}, "word", 9, 0});
+    e_.engine->handle(stop);
+    EXPECT_FALSE(e_.engine->background().find_pending);
+    EXPECT_TRUE(e_.events().empty());
+  }
+}
+
+TEST_F(TextFind, AThousandPagesAreSearchedOnePagePerTurn) {
+  FixtureDocument doc;
+  for (int i = 0; i < 1000; ++i) {
+    const std::string word = i % 100 == 99 ? "needle" : "hay";
+    doc.pages.push_back(
+        {200, 200, 0, fixtures::text_at(20, 100, 12, word + " " + std::to_string(i))});
+  }
+  fixtures::write_file(dir_ / "long.pdf", fixtures::make_pdf(doc));
+  open(1, "long.pdf");
+  e_.engine->handle(StartFind{{1}, "needle", 1, 0});
+  for (uint32_t turn = 0; turn < 1000; ++turn) {
+    ASSERT_TRUE(e_.engine->background().find_pending) << turn;
+    e_.engine->find_step();
+    const std::vector<EngineEvent> events = e_.events();
+    const auto hits = only_of<FindHits>(events);
+    if (turn % 100 == 99) {
+      ASSERT_EQ(hits.size(), 1u) << turn;
+      EXPECT_EQ(hits[0].page, turn);
+    } else {
+      EXPECT_TRUE(hits.empty()) << turn;
+    }
+    EXPECT_EQ(only_of<FindFinished>(events).size(), turn == 999 ? 1u : 0u) << turn;
+  }
+  EXPECT_FALSE(e_.engine->background().find_pending);
+  EXPECT_LE(e_.engine->document(1)->loaded_pages(), 12u);
+}
+
+TEST(Utf16FromUtf8, MalformedBytesBecomeReplacementCharacters) {
+  const struct {
+    std::string in;
+    std::u16string out;
+  } cases[] = {
+      {"a\xC3\xA9", u"a\u00E9"},
+      {"\xF0\x9F\x98\x80", u"\U0001F600"},
+      {"\xC0\x80", u"\uFFFD\uFFFD"},            // overlong
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // an encoded surrogate
+      {"\xE2\x82"
+       "x",
+       u"\uFFFD\uFFFDx"},  // cut short
+  };
+  for (const auto& c : cases) EXPECT_EQ(utf16_from_utf8(c.in), c.out) << c.in;
+}
+
+}  // namespace
+}  // namespace brisvel
