@@ -115,6 +115,8 @@ void App::close_tab(size_t index) {
   if (index >= tabs_.size()) return;
   record_recent(*tabs_[index]);
   const DocId doc = tabs_[index]->doc_id;
+  if (forget_document(find_, doc).no_matches)
+    show_toast(std::string(tr("찾는 내용이 없습니다", "No matches found")));
   tabs_.erase(tabs_.begin() + static_cast<std::ptrdiff_t>(index));
   queue_->push(CloseDocument{doc});
   if (index < active_ || active_ >= tabs_.size()) active_ = active_ > 0 ? active_ - 1 : 0;
@@ -162,6 +164,16 @@ void App::apply(EngineEvent& event) {
           on_tool_finished(e);
         } else if constexpr (std::is_same_v<E, DocumentChanged>) {
           on_document_changed(e);
+        } else if constexpr (std::is_same_v<E, PageTextLoaded>) {
+          if (Tab* tab = tab_by_doc(e.doc)) apply_page_text(tab->text, std::move(e));
+        } else if constexpr (std::is_same_v<E, FindHits>) {
+          on_find_hits(find_, std::move(e));
+        } else if constexpr (std::is_same_v<E, FindFinished>) {
+          const FindOutcome outcome = on_find_finished(
+              find_, e, active_tab() ? std::optional<DocId>(active_tab()->doc_id) : std::nullopt);
+          if (outcome.scroll_to_current && active_index()) scroll_to_hit(*active_index());
+          if (outcome.no_matches)
+            show_toast(std::string(tr("찾는 내용이 없습니다", "No matches found")));
         } else if constexpr (std::is_same_v<E, Notice>) {
           show_toast(e.text);
         } else if constexpr (std::is_same_v<E, AnnotationNote>) {
@@ -197,6 +209,8 @@ void App::on_opened(DocumentOpened& event) {
     tab->pending_page.reset();
   }
   record_recent(*tab);
+  // A document that opens while the find bar holds a query is searched too.
+  if (find_.query && !find_.query->empty()) start_search();
 }
 
 void App::on_open_failed(OpenFailed& event) {
@@ -282,6 +296,7 @@ void App::layout_and_schedule() {
     inputs.push_back(PaneRenderInput{tab.doc_id, &tab.view, viewport, &tab.bitmaps});
   }
   RenderPlan plan = plan_renders(render_state_, inputs, nullptr);
+  request_page_texts(plan);
   render_wishes_ = plan.items.size();
   std::vector<TabRenderCache*> caches;
   for (auto& tab : tabs_) caches.push_back(&tab->bitmaps);

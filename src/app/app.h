@@ -19,8 +19,10 @@
 #include "app/ui_host.h"
 #include "engine/queue.h"
 #include "platform/file_list.h"
+#include "text/find_state.h"
 #include "view/navigation.h"
 #include "view/panes.h"
+#include "view/render_plan.h"
 #include "view/render_state.h"
 
 namespace brisvel {
@@ -79,6 +81,11 @@ class App {
   void pointer_pressed(double x, double y);
   void pointer_released(double x, double y);
   const BarState& bar_state() const { return bar_state_; }
+  void pointer_double_clicked(double x, double y);
+
+  // ---- find (app_find.cpp) ----
+  const FindState& find() const { return find_; }
+  bool find_bar_open() const { return find_.query.has_value(); }
   // Closing the window: true when nothing unsaved is lost or the user agreed.
   bool may_close_window();
   const std::optional<Prompt>& prompt() const { return prompt_; }
@@ -144,6 +151,21 @@ class App {
   void scroll_key(ScrollKey key);
   void zoom_active(bool zoom_in);
   void run_bar_action(const BarAction& action, double x, double y);
+  // Where a client point falls on a page of a pane, in display points.
+  struct PagePoint {
+    size_t tab = 0;
+    uint32_t page = 0;
+    PointF at;
+  };
+  std::optional<PagePoint> page_point(double x, double y, bool nearest) const;
+  void copy_selection();
+  void open_find_bar();
+  void close_find_bar();
+  void start_search();
+  void edit_find_query(std::u16string_view typed, bool backspace);
+  void find_step_hit(int direction);
+  void scroll_to_hit(size_t tab_index);
+  void request_page_texts(const RenderPlan& plan);
   PaneSetup pane_setup() const;
 
   std::shared_ptr<EngineQueue> queue_;
@@ -169,6 +191,9 @@ class App {
   JobId next_job_id_ = 0;
   std::map<JobId, JobContext> jobs_;
   BarState bar_state_;
+  FindState find_;
+  // The tab whose text is being dragged over, while the left button is down.
+  std::optional<DocId> selecting_doc_;
 };
 
 

@@ -26,6 +26,7 @@ CommandContext App::command_context() const {
     context.undo_depth = tab.undo_depth;
     context.view_mode = tab.view.view_mode;
     context.zoom_mode = tab.view.zoom_mode;
+    context.text_selected = tab.load_state == LoadState::Ready && tab.text.selection.active;
   }
   return context;
 }
@@ -33,6 +34,10 @@ CommandContext App::command_context() const {
 UiModes App::ui_modes() const {
   UiModes modes;
   modes.prompt_open = prompt_.has_value();
+  modes.find_bar_open = find_.query.has_value();
+  modes.pending_selection = std::any_of(tabs_.begin(), tabs_.end(), [](const auto& tab) {
+    return tab->text.selection.active;
+  });
   if (auto index = active_index())
     modes.active_tab_needs_password = tabs_[*index]->load_state == LoadState::NeedsPassword;
   return modes;
@@ -65,6 +70,10 @@ void App::execute_command(CommandId id) {
       return set_zoom(ZoomChoice::FitPage);
     case command::kActualSize:
       return set_zoom(ZoomChoice::ActualSize);
+    case command::kFind:
+      return open_find_bar();
+    case command::kCopy:
+      return copy_selection();
     case command::kNextTab:
       if (index) activate_tab((*index + 1) % tabs_.size());
       return;
@@ -180,6 +189,8 @@ void App::on_document_changed(DocumentChanged& event) {
   tab->undo_depth = event.undo_depth;
   if (event.changed) tab->changed = true;
   ++tab->edits;
+  drop_page_texts(tab->text, event.page);
+  drop_page_hits(find_, event.doc, event.page);
   if (event.page) {
     const uint32_t page = *event.page;
     render_state_.pages_changed(tab->bitmaps, std::span<const uint32_t>(&page, 1));
@@ -189,6 +200,7 @@ void App::on_document_changed(DocumentChanged& event) {
   } else {
     render_state_.all_pages_changed(tab->bitmaps);
   }
+  if (find_.query && !find_.query->empty()) start_search();
 }
 
 // ---- keys and text ------------------------------------------------------------------------
@@ -199,8 +211,26 @@ void App::key_pressed(const KeyInput& input) {
     case KeyActionKind::Command:
       return run_command(action.command);
     case KeyActionKind::PromptText:
-    case KeyActionKind::FindText:
       return text_typed(action.text);
+    case KeyActionKind::FindText:
+      return edit_find_query(action.text, false);
+    case KeyActionKind::FindBackspace:
+      return edit_find_query({}, true);
+    case KeyActionKind::FindPaste: {
+      std::u16string line = host_.clipboard_text();
+      line = line.substr(0, line.find_first_of(u"\r\n"));
+      return edit_find_query(line.substr(0, 200), false);
+    }
+    case KeyActionKind::FindNext:
+      return find_step_hit(+1);
+    case KeyActionKind::FindPrevious:
+      return find_step_hit(-1);
+    case KeyActionKind::FindClose:
+      return close_find_bar();
+    case KeyActionKind::ClearPending:
+      for (auto& tab : tabs_) tab->text.selection = TextSelection{};
+      host_.invalidate();
+      return;
     case KeyActionKind::PromptBackspace:
       if (prompt_) prompt_->backspace();
       host_.invalidate();
@@ -225,7 +255,7 @@ void App::key_pressed(const KeyInput& input) {
 }
 
 void App::text_typed(std::u16string_view text) {
-  if (!prompt_) return;
+  if (!prompt_) return edit_find_query(text, false);
   prompt_->type_text(text);
   host_.invalidate();
 }
@@ -302,8 +332,23 @@ void App::context_menu(double x, double y) {
 }
 
 void App::pointer_moved(double x, double y) {
+  if (selecting_doc_) {
+    if (auto point = page_point(x, y, true); point && tabs_[point->tab]->doc_id == *selecting_doc_) {
+      extend_selection(tabs_[point->tab]->text, point->page, point->at);
+      host_.invalidate();
+    }
+    return;
+  }
   if (bar_hover(bar_state_, hit_test(bar_scene(*this, client_width_, client_height_), x, y)))
     host_.invalidate();
+}
+
+void App::pointer_double_clicked(double x, double y) {
+  if (prompt_) return;
+  if (auto point = page_point(x, y, false)) {
+    select_word(tabs_[point->tab]->text, point->page, point->at);
+    host_.invalidate();
+  }
 }
 
 void App::pointer_left() {
@@ -313,12 +358,21 @@ void App::pointer_left() {
 void App::pointer_pressed(double x, double y) {
   if (prompt_) return;  // the prompt is modal
   const BarScene scene = bar_scene(*this, client_width_, client_height_);
-  if (auto region = bar_press(bar_state_, hit_test(scene, x, y)))
-    run_bar_action(bar_click(*region, scene), x, y);
+  const HoverRegion region = hit_test(scene, x, y);
+  if (auto pressed = bar_press(bar_state_, region)) {
+    run_bar_action(bar_click(*pressed, scene), x, y);
+  } else if (region.kind == HoverKind::Pane) {
+    if (auto point = page_point(x, y, false)) {
+      Tab& tab = *tabs_[point->tab];
+      if (begin_selection(tab.text, point->page, point->at)) selecting_doc_ = tab.doc_id;
+      if (point->tab != active_index()) activate_tab(point->tab);
+    }
+  }
   host_.invalidate();
 }
 
 void App::pointer_released(double x, double y) {
+  selecting_doc_.reset();
   const BarScene scene = bar_scene(*this, client_width_, client_height_);
   if (auto region = bar_release(bar_state_, hit_test(scene, x, y)))
     run_bar_action(bar_click(*region, scene), x, y);

@@ -95,7 +95,6 @@ constexpr std::array<CommandInfo, kLastCommand> kCommands{{
 // removes its ids here and nothing else changes: menus, keys and the toolbar
 // follow command_state.
 constexpr CommandId kNotBuilt[] = {
-    3, 4,                    // text selection, copy and find
     13, 14, 15, 16,          // side-by-side view, presentation and full screen
     19,                      // update check and install
     21,                      // printing

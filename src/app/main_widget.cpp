@@ -156,6 +156,13 @@ void MainWidget::mousePressEvent(QMouseEvent* event) {
   event->accept();
 }
 
+void MainWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  const double dpr = devicePixelRatioF();
+  if (app_ && event->button() == Qt::LeftButton)
+    app_->pointer_double_clicked(event->position().x() * dpr, event->position().y() * dpr);
+  event->accept();
+}
+
 void MainWidget::mouseMoveEvent(QMouseEvent* event) {
   const double dpr = devicePixelRatioF();
   if (app_) app_->pointer_moved(event->position().x() * dpr, event->position().y() * dpr);

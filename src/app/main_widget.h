@@ -48,6 +48,7 @@ class MainWidget final : public QWidget, public UiHost {
   std::optional<CommandId> show_menu(const MenuModel& menu, double x, double y) override;
   void set_text_input(bool enabled) override;
   std::u16string clipboard_text() override;
+  void set_clipboard_text(const std::string& utf8) override;
   void bring_to_front() override;
 
  protected:
@@ -62,6 +63,7 @@ class MainWidget final : public QWidget, public UiHost {
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;

@@ -140,6 +140,10 @@ std::u16string MainWidget::clipboard_text() {
   return QGuiApplication::clipboard()->text().toStdU16String();
 }
 
+void MainWidget::set_clipboard_text(const std::string& utf8) {
+  QGuiApplication::clipboard()->setText(QString::fromStdString(utf8));
+}
+
 void MainWidget::bring_to_front() {
   setWindowState(windowState() & ~Qt::WindowMinimized);
   raise();

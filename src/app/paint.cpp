@@ -39,6 +39,33 @@ void paint_state_text(Canvas& canvas, const Tab& tab, const Box& pane, const Pal
   canvas.draw_text(pane, text, TextFormat::Body, colours.text_secondary, Align::Centre);
 }
 
+// Display-point rectangles of a page drawn on its screen rectangle `p`.
+void paint_marks(Canvas& canvas, const std::vector<RectF>& rects, const Box& p, double points_wide,
+                 Rgba colour) {
+  const double k = p.w / std::max(points_wide, 1.0);
+  for (const RectF& r : rects)
+    canvas.fill_rect(Box{p.x + r.x * k, p.y + r.y * k, r.w * k, r.h * k}, colour);
+}
+
+void paint_page_marks(Canvas& canvas, const App& app, const Tab& tab, uint32_t page,
+                      const Box& p) {
+  const double points_wide = tab.view.page_sizes[page].w;
+  if (auto doc = app.find().docs.find(tab.doc_id); doc != app.find().docs.end()) {
+    if (auto hits = doc->second.pages.find(page); hits != doc->second.pages.end()) {
+      const auto current = current_hit(app.find(), tab.doc_id);
+      for (size_t i = 0; i < hits->second.size(); ++i) {
+        const bool is_current = current && current->page == page && current->index == i;
+        paint_marks(canvas, hits->second[i], p, points_wide,
+                    is_current ? kCurrentSearchHit : kSearchHit);
+      }
+    }
+  }
+  if (tab.text.selection.active) {
+    for (const PageRects& selected : selection_page_rects(tab.text.pages, tab.text.selection))
+      if (selected.page == page) paint_marks(canvas, selected.rects, p, points_wide, kSelection);
+  }
+}
+
 void paint_page(Canvas& canvas, const Tab& tab, uint32_t page, const Box& p,
                 const Palette& colours) {
   canvas.fill_rect(p, kPaper);
@@ -71,7 +98,7 @@ void paint_scroll_bars(Canvas& canvas, const TabView& view, const RectD& pane, d
                            thumb_colour);
 }
 
-void paint_pane(Canvas& canvas, const Tab& tab, const RectD& pane, double s,
+void paint_pane(Canvas& canvas, const App& app, const Tab& tab, const RectD& pane, double s,
                 const Palette& colours) {
   if (tab.load_state != LoadState::Ready) {
     paint_state_text(canvas, tab, to_box(pane), colours);
@@ -82,8 +109,9 @@ void paint_pane(Canvas& canvas, const Tab& tab, const RectD& pane, double s,
   const PageRange pages = visible_pages(view.layout, view.scroll_y, view.scroll_y + pane.h);
   for (uint32_t page = pages.first; page < pages.end; ++page) {
     const RectD& r = view.layout.rects[page];
-    paint_page(canvas, tab, page,
-               Box{pane.x + r.x - view.scroll_x, pane.y + r.y - view.scroll_y, r.w, r.h}, colours);
+    const Box screen{pane.x + r.x - view.scroll_x, pane.y + r.y - view.scroll_y, r.w, r.h};
+    paint_page(canvas, tab, page, screen, colours);
+    paint_page_marks(canvas, app, tab, page, screen);
   }
   canvas.pop_clip();
   paint_scroll_bars(canvas, view, pane, s, colours);
@@ -106,7 +134,7 @@ void paint_frame(App& app, Canvas& canvas, const FrameSize& frame) {
   const Palette& colours = palette_for(app.dark());
   canvas.clear(colours.background);
   for (const Pane& pane : app.panes())
-    paint_pane(canvas, *app.tabs()[pane.tab], pane.rect, frame.scale, colours);
+    paint_pane(canvas, app, *app.tabs()[pane.tab], pane.rect, frame.scale, colours);
   paint_bars(bar_scene(app, frame.width, frame.height), app.bar_state(), colours, canvas);
   if (app.prompt()) paint_prompt(*app.prompt(), canvas, frame, colours);
   if (!app.engine_error().empty()) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/protocol.h"
+#include "text/selection.h"
 #include "view/render_cache.h"
 #include "view/tab_view.h"
 
@@ -32,6 +33,8 @@ struct Tab {
   // Page sizes, arrangement, zoom, layout, scroll and the current page.
   TabView view;
   TabRenderCache bitmaps;
+  // Page texts as the engine sent them, and the text selection.
+  TabText text;
 
   // The page a recent-list or session entry remembers for this tab.
   uint32_t remembered_page() const {

@@ -35,6 +35,7 @@ class UiHost {
   // Text input (and the input method) only while something takes text.
   virtual void set_text_input(bool enabled) = 0;
   virtual std::u16string clipboard_text() = 0;
+  virtual void set_clipboard_text(const std::string& utf8) = 0;
   virtual void bring_to_front() = 0;
 };
 

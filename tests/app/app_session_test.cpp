@@ -27,7 +27,8 @@ struct AppFixture : ::testing::Test {
       auto& request = std::get<EngineRequest>(work);
       if (auto* marker = std::get_if<LoadOutline>(&request); marker && marker->doc == 0xFFFFFFFF)
         return out;
-      out.push_back(std::move(request));
+      // Page texts follow whatever is in view; these tests look at the rest.
+      if (!std::holds_alternative<LoadPageText>(request)) out.push_back(std::move(request));
     }
   }
   void deliver(EngineEvent event) {

@@ -48,6 +48,8 @@ struct FakeHost : UiHost {
   }
   void set_text_input(bool enabled) override { text_input = enabled; }
   std::u16string clipboard_text() override { return clipboard; }
+  void set_clipboard_text(const std::string& utf8) override { copied = utf8; }
+  std::string copied;
   void bring_to_front() override { ++brought_to_front; }
 
  private:
