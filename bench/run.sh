@@ -5,10 +5,15 @@ set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$top"
 bash tools/setup.sh >&2
+# The find benchmark compares with pdftotext; only the benchmarks need it.
+if ! command -v pdftotext >/dev/null 2>&1; then
+  if [ "$(id -u)" -eq 0 ]; then apt-get install -y -qq poppler-utils >&2; else sudo apt-get install -y -qq poppler-utils >&2; fi
+fi
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRISVEL_TESTS=OFF \
   -DBRISVEL_APP=OFF -DBRISVEL_BENCH=ON >/dev/null
-cmake --build build/bench -j 2 --target render_bench view_bench >&2
+cmake --build build/bench -j 2 --target render_bench view_bench find_bench >&2
 args=()
 for f in "$@"; do args+=("$(realpath "$f")"); done
 build/bench/bench/render_bench "${args[@]}"
 build/bench/bench/view_bench
+build/bench/bench/find_bench

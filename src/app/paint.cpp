@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "app/bar_paint.h"
+#include "app/find_bar.h"
 #include "app/paint_prompt.h"
 #include "app/palette.h"
 #include "i18n/tr.h"
@@ -136,6 +137,15 @@ void paint_frame(App& app, Canvas& canvas, const FrameSize& frame) {
   for (const Pane& pane : app.panes())
     paint_pane(canvas, app, *app.tabs()[pane.tab], pane.rect, frame.scale, colours);
   paint_bars(bar_scene(app, frame.width, frame.height), app.bar_state(), colours, canvas);
+  if (const auto active = app.active_index(); active && app.find_bar_open()) {
+    for (const Pane& pane : app.panes()) {
+      if (pane.tab != *active) continue;
+      paint_find_bar(FindBarView{pane.rect, *app.find().query,
+                                 counter_text(app.find(), app.tabs()[*active]->doc_id),
+                                 !app.prompt()},
+                     canvas, frame, colours);
+    }
+  }
   if (app.prompt()) paint_prompt(*app.prompt(), canvas, frame, colours);
   if (!app.engine_error().empty()) {
     const double top = app.chrome_height();

@@ -1,0 +1,104 @@
+// Find through the engine pipeline against extracting all text with pdftotext and
+// counting with grep, on the same generated 1,000-page document in one run.
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+
+#include "engine/engine.h"
+#include "fixtures/pdf_writer.h"
+
+using namespace brisvel;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kPages = 1000;
+constexpr int kWordPage = 990;
+constexpr const char* kWord = "quasarwhistle";
+
+std::string document() {
+  fixtures::FixtureDocument doc;
+  for (int p = 0; p < kPages; ++p) {
+    std::string content;
+    for (int line = 0; line < 40; ++line)
+      content += fixtures::text_at(40, 760 - line * 18, 11,
+                                   "Line " + std::to_string(line) + " of page " +
+                                       std::to_string(p) + (p == kWordPage && line == 20
+                                                                ? std::string(" ") + kWord
+                                                                : std::string(" ordinary words")));
+    doc.pages.push_back({612, 792, 0, content});
+  }
+  return fixtures::make_pdf(doc);
+}
+
+double seconds_since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+}  // namespace
+
+int main() {
+  fixtures::TempDir dir;
+  const auto path = dir / "long.pdf";
+  fixtures::write_file(path, document());
+
+  auto queue = std::make_shared<EngineQueue>();
+  auto channel = std::make_shared<EventChannel>();
+  std::mutex mutex;
+  std::condition_variable woke;
+  bool pending = false;
+  start_engine_thread(queue, EventSink(channel, [&] {
+                        std::lock_guard lock(mutex);
+                        pending = true;
+                        woke.notify_one();
+                      }),
+                      Engine::factory(pdfium::program_dir()));
+  auto next_events = [&] {
+    std::unique_lock lock(mutex);
+    woke.wait(lock, [&] { return pending; });
+    pending = false;
+    lock.unlock();
+    return channel->drain();
+  };
+
+  queue->push_open(OpenDocument{path, std::nullopt, 1});
+  bool opened = false;
+  while (!opened)
+    for (auto& e : next_events()) opened = opened || std::holds_alternative<DocumentOpened>(e);
+  // Let the background size batches finish so they do not count against find.
+  queue->push(LoadOutline{1});
+
+  const auto start = Clock::now();
+  queue->push(StartFind{{1}, kWord, 1, 0});
+  double hit_s = -1, finished_s = -1;
+  int hits = 0;
+  while (finished_s < 0)
+    for (auto& e : next_events()) {
+      if (auto* h = std::get_if<FindHits>(&e)) {
+        if (hit_s < 0) hit_s = seconds_since(start);
+        hits += int(h->hits.size());
+      }
+      if (std::holds_alternative<FindFinished>(e)) finished_s = seconds_since(start);
+    }
+  queue->shutdown();
+
+  const std::string command =
+      "pdftotext '" + path.string() + "' - | grep -c " + kWord + " > /dev/null";
+  const auto tool_start = Clock::now();
+  const int status = std::system(command.c_str());
+  const double tool_s = seconds_since(tool_start);
+
+  std::printf("find_hits: %d\n", hits);
+  std::printf("find_first_hit_ms: %.1f\n", hit_s * 1000);
+  std::printf("find_finished_ms: %.1f\n", finished_s * 1000);
+  if (status == 0) {
+    std::printf("pdftotext_grep_ms: %.1f\n", tool_s * 1000);
+    std::printf("find_ratio: %.3f\n", finished_s / tool_s);
+  } else {
+    std::printf("pdftotext_grep_ms: unavailable\n");
+  }
+  return 0;
+}
