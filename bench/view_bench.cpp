@@ -33,13 +33,8 @@ struct Scenario {
 // this walks the same scroll on its own, timing only the view's part; filing the
 // results stands in for the engine and is left out.
 double layout_plan_pass_us(const ScrollRehearsal& setup) {
-  TabView view;
-  view.page_sizes.assign(setup.page_count, setup.page_size);
-  view.view_mode = setup.view_mode;
-  view.zoom_mode = setup.zoom_mode;
-  view.zoom_factor = setup.zoom_factor;
+  TabView view = rehearsal_view(setup);
   const Viewport& viewport = setup.viewport;
-  layout_view(view, viewport);
   RenderState state;
   TabRenderCache cache;
   TabRenderCache* caches[] = {&cache};

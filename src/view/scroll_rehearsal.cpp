@@ -24,14 +24,19 @@ bool at_end(const TabView& view, const Viewport& viewport) {
 
 }  // namespace
 
-RehearsalReport rehearse_scroll(const ScrollRehearsal& setup) {
+TabView rehearsal_view(const ScrollRehearsal& setup) {
   TabView view;
   view.page_sizes.assign(setup.page_count, setup.page_size);
   view.view_mode = setup.view_mode;
   view.zoom_mode = setup.zoom_mode;
   view.zoom_factor = setup.zoom_factor;
+  layout_view(view, setup.viewport);
+  return view;
+}
+
+RehearsalReport rehearse_scroll(const ScrollRehearsal& setup) {
+  TabView view = rehearsal_view(setup);
   const Viewport& viewport = setup.viewport;
-  layout_view(view, viewport);
   const double step =
       setup.step > 0 ? setup.step : wheel_distance(-120, viewport.ui_scale);
 

@@ -35,6 +35,9 @@ struct RehearsalReport {
   bool settled = false;
 };
 
+// The document of the rehearsal, laid out at its top.
+TabView rehearsal_view(const ScrollRehearsal& setup);
+
 // From the top to the bottom of the document.
 RehearsalReport rehearse_scroll(const ScrollRehearsal& setup);
 

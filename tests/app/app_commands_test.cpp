@@ -26,19 +26,7 @@ struct CommandsFixture : ::testing::Test {
 
   CommandsFixture() { app.set_client(1000, 800, 1); }
 
-  // The requests pushed so far (render lists aside).
-  std::vector<EngineRequest> pushed() {
-    std::vector<EngineRequest> out;
-    queue->push(LoadOutline{0xFFFFFFFF});
-    for (;;) {
-      auto work = queue->take({});
-      auto& request = std::get<EngineRequest>(work);
-      if (auto* marker = std::get_if<LoadOutline>(&request); marker && marker->doc == 0xFFFFFFFF)
-        return out;
-      // Page texts follow whatever is in view; these tests look at the rest.
-      if (!std::holds_alternative<LoadPageText>(request)) out.push_back(std::move(request));
-    }
-  }
+  std::vector<EngineRequest> pushed() { return testing::pushed_requests(*queue); }
   void deliver(EngineEvent event) {
     channel->push(std::move(event));
     app.drain_engine_events();

@@ -18,19 +18,7 @@ struct AppFixture : ::testing::Test {
   std::chrono::steady_clock::time_point now{};
   App app{queue, channel, host, settings, [this] { return now; }};
 
-  // The requests the UI pushed, in order (the test plays the engine).
-  std::vector<EngineRequest> pushed() {
-    std::vector<EngineRequest> out;
-    queue->push(LoadOutline{0xFFFFFFFF});  // end marker
-    for (;;) {
-      auto work = queue->take({});
-      auto& request = std::get<EngineRequest>(work);
-      if (auto* marker = std::get_if<LoadOutline>(&request); marker && marker->doc == 0xFFFFFFFF)
-        return out;
-      // Page texts follow whatever is in view; these tests look at the rest.
-      if (!std::holds_alternative<LoadPageText>(request)) out.push_back(std::move(request));
-    }
-  }
+  std::vector<EngineRequest> pushed() { return testing::pushed_requests(*queue); }
   void deliver(EngineEvent event) {
     channel->push(std::move(event));
     app.drain_engine_events();

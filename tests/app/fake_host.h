@@ -5,8 +5,24 @@
 #include <string>
 
 #include "app/ui_host.h"
+#include "engine/queue.h"
 
 namespace brisvel::testing {
+
+// The requests the UI pushed so far, in order (the test plays the engine).
+// Page texts follow whatever is in view, so they are left out.
+inline std::vector<EngineRequest> pushed_requests(EngineQueue& queue) {
+  constexpr DocId kMarker = 0xFFFFFFFF;
+  std::vector<EngineRequest> out;
+  queue.push(LoadOutline{kMarker});
+  for (;;) {
+    auto work = queue.take({});
+    auto& request = std::get<EngineRequest>(work);
+    if (auto* marker = std::get_if<LoadOutline>(&request); marker && marker->doc == kMarker)
+      return out;
+    if (!std::holds_alternative<LoadPageText>(request)) out.push_back(std::move(request));
+  }
+}
 
 struct FakeHost : UiHost {
   int invalidations = 0;
