@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "engine/annotate.h"
 #include "engine/page_text.h"
 #include "engine/render.h"
 #include "engine/tools/save.h"
@@ -54,6 +55,11 @@ void Engine::handle(EngineRequest request) {
   if (auto* close = std::get_if<CloseDocument>(&request)) return close_document(close->doc);
   if (auto* text = std::get_if<LoadPageText>(&request)) return handle_load_page_text(*this, *text);
   if (auto* find = std::get_if<StartFind>(&request)) return start_find_job(find_, *find);
+  if (auto* add = std::get_if<AddAnnotation>(&request))
+    return handle_add_annotation(*this, undo_, *add);
+  if (auto* undo = std::get_if<Undo>(&request)) return handle_undo(*this, undo_, *undo);
+  if (auto* note = std::get_if<QueryAnnotationNote>(&request))
+    return handle_query_note(*this, *note);
   if (auto* tool = std::get_if<RunTool>(&request)) return run_tool(*tool);
   // Other kinds have no handler yet; they are dropped without an event.
 }
@@ -70,6 +76,7 @@ void Engine::open_document(OpenDocument& request) {
   const Permissions permissions = entry->permissions();
   const bool has_form = entry->has_form();
   documents_[request.doc] = std::move(entry);  // an entry with the same DocId is closed
+  undo_.clear(request.doc);
   send(DocumentOpened{std::move(sizes), request.doc, permissions, has_form});
 }
 
@@ -78,6 +85,7 @@ void Engine::close_document(DocId doc) {
   auto it = documents_.find(doc);
   if (it == documents_.end()) return;
   if (pinned_doc_ == doc) pinned_pages_.clear();
+  undo_.clear(doc);
   auto entry = std::move(it->second);
   documents_.erase(it);
   entry.reset();
@@ -136,6 +144,7 @@ void Engine::find_step() { search_one_page(*this, find_); }
 
 void Engine::close_all() {
   find_ = FindJob{};
+  undo_ = UndoStacks{};
   pinned_pages_.clear();
   documents_.clear();
 }

@@ -11,6 +11,7 @@
 #include "engine/document.h"
 #include "engine/engine_loop.h"
 #include "engine/find.h"
+#include "engine/undo.h"
 #include "engine/pdfium/pdfium_library.h"
 
 namespace brisvel {
@@ -46,6 +47,7 @@ class Engine final : public WorkHandler {
   // is left as it was when the bytes cannot be read.
   std::optional<Message> reload(DocId doc, std::vector<uint8_t> bytes);
   void set_deferred_notice(Message text) { deferred_notice_ = std::move(text); }
+  UndoStacks& undo_stacks() { return undo_; }
 
  private:
   void open_document(OpenDocument& request);
@@ -60,6 +62,8 @@ class Engine final : public WorkHandler {
   std::vector<uint32_t> pinned_pages_;
   std::optional<Message> deferred_notice_;
   FindJob find_;
+  // After the documents, so it goes first: later entries may hold PDFium objects.
+  UndoStacks undo_;
 };
 
 }  // namespace brisvel

@@ -1,0 +1,111 @@
+#include "engine/undo.h"
+
+#include <new>
+
+#include "engine/engine.h"
+#include "i18n/tr.h"
+
+namespace brisvel {
+namespace {
+
+template <typename... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+template <typename... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+}  // namespace
+
+uint32_t page_after_move(uint32_t page, uint32_t from, uint32_t to) {
+  if (page == from) return to;
+  if (from < to && page > from && page <= to) return page - 1;
+  if (to < from && page >= to && page < from) return page + 1;
+  return page;
+}
+
+bool renumber_after_page_move(UndoStack& stack, uint32_t from, uint32_t to,
+                              uint32_t page_count) {
+  bool known = from < page_count && to < page_count;
+  // Checked before any change, so a stack is either fully remapped or cleared.
+  for (const UndoEntry& entry : stack) {
+    if (const auto* added = std::get_if<AnnotationAdded>(&entry))
+      known = known && added->page < page_count;
+  }
+  if (!known) {
+    stack.clear();
+    return false;
+  }
+  // Exhaustive on purpose: a new entry kind with page numbers must say here how
+  // it moves.
+  for (UndoEntry& entry : stack) {
+    std::visit(Overloaded{
+                   [&](AnnotationAdded& added) { added.page = page_after_move(added.page, from, to); },
+                   [](Snapshot&) {},
+               },
+               entry);
+  }
+  return true;
+}
+
+void UndoStacks::push(DocId doc, UndoEntry entry) { stacks_[doc].push_back(std::move(entry)); }
+
+uint32_t UndoStacks::depth(DocId doc) const {
+  auto it = stacks_.find(doc);
+  return it == stacks_.end() ? 0 : static_cast<uint32_t>(it->second.size());
+}
+
+UndoStack* UndoStacks::find(DocId doc) {
+  auto it = stacks_.find(doc);
+  return it == stacks_.end() ? nullptr : &it->second;
+}
+
+void UndoStacks::clear(DocId doc) { stacks_.erase(doc); }
+
+void UndoStacks::keep_only_snapshots(DocId doc) {
+  UndoStack* stack = find(doc);
+  if (!stack) return;
+  std::erase_if(*stack, [](const UndoEntry& e) { return !std::holds_alternative<Snapshot>(e); });
+}
+
+bool UndoStacks::renumber_after_page_move(DocId doc, uint32_t from, uint32_t to,
+                                          uint32_t page_count) {
+  UndoStack* stack = find(doc);
+  return !stack || brisvel::renumber_after_page_move(*stack, from, to, page_count);
+}
+
+void handle_undo(Engine& engine, UndoStacks& stacks, const Undo& request) {
+  DocumentEntry* entry = engine.document(request.doc);
+  UndoStack* stack = stacks.find(request.doc);
+  if (!entry || !stack || stack->empty()) return;
+
+  if (const auto* added = std::get_if<AnnotationAdded>(&stack->back())) {
+    const AnnotationAdded step = *added;
+    stack->pop_back();
+    // A page that no longer loads has nothing left to undo; the step is spent
+    // either way so the next Undo reaches the older entries.
+    if (FPDF_PAGE page = engine.page(request.doc, step.page))
+      engine.lib().FPDFPage_RemoveAnnot(page, static_cast<int>(step.index));
+    engine.send(DocumentChanged{request.doc, true, static_cast<uint32_t>(stack->size()),
+                                std::nullopt, step.page});
+    return;
+  }
+
+  const auto& snapshot = std::get<Snapshot>(stack->back());
+  std::optional<Message> failed;
+  try {
+    // A copy: reload consumes its bytes, and a failed reload keeps the step.
+    failed = engine.reload(request.doc, snapshot.bytes);
+  } catch (const std::bad_alloc&) {
+    failed = std::string(tr("문서를 고치지 못했습니다", "Could not change the document"));
+  }
+  if (failed) {
+    engine.send(Notice{*failed});
+    return;
+  }
+  stack->pop_back();
+  engine.send(DocumentChanged{request.doc, true, static_cast<uint32_t>(stack->size()),
+                              entry->all_sizes(), std::nullopt});
+}
+
+}  // namespace brisvel

@@ -1,0 +1,67 @@
+// The per-document undo stacks. Every editing feature pushes one entry after a
+// successful change; the Undo request pops the newest. There is no redo and no
+// depth limit.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <variant>
+#include <vector>
+
+#include "engine/protocol.h"
+
+namespace brisvel {
+
+class Engine;
+
+// An annotation this engine created: undone by removing it by index, which
+// stays valid because annotations are only ever appended after it.
+struct AnnotationAdded {
+  uint32_t page = 0;
+  uint32_t index = 0;
+  friend bool operator==(const AnnotationAdded&, const AnnotationAdded&) = default;
+};
+// The complete bytes of the document before a whole-document change.
+struct Snapshot {
+  std::vector<uint8_t> bytes;
+  friend bool operator==(const Snapshot&, const Snapshot&) = default;
+};
+
+using UndoEntry = std::variant<AnnotationAdded, Snapshot>;
+using UndoStack = std::vector<UndoEntry>;
+
+// Where page `page` ends up when the page at `from` is moved to index `to`
+// (the pages in between shift by one towards `from`).
+uint32_t page_after_move(uint32_t page, uint32_t from, uint32_t to);
+
+// The one place that keeps page numbers in undo entries true after a page
+// move. When the move or an entry names a page the document (of `page_count`
+// pages) does not have, the entries cannot be trusted and the stack is
+// cleared; returns false then.
+bool renumber_after_page_move(UndoStack& stack, uint32_t from, uint32_t to,
+                              uint32_t page_count);
+
+class UndoStacks {
+ public:
+  void push(DocId doc, UndoEntry entry);
+  uint32_t depth(DocId doc) const;
+  // Null when the document has never had an entry.
+  UndoStack* find(DocId doc);
+  // Discards every entry: on close, after a redaction, and on opening another
+  // document under the same id.
+  void clear(DocId doc);
+  // A reload from new bytes invalidates page and object indices; only whole
+  // document snapshots still describe a state the user can go back to.
+  void keep_only_snapshots(DocId doc);
+  bool renumber_after_page_move(DocId doc, uint32_t from, uint32_t to, uint32_t page_count);
+
+ private:
+  std::map<DocId, UndoStack> stacks_;
+};
+
+// Pops and undoes the newest entry, then sends DocumentChanged with the new
+// depth. A snapshot that cannot be reloaded stays on the stack, so the user can
+// try again, and its message is sent as a Notice. An empty stack does nothing.
+void handle_undo(Engine& engine, UndoStacks& stacks, const Undo& request);
+
+}  // namespace brisvel
