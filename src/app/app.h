@@ -76,12 +76,27 @@ class App {
   void context_menu(double x, double y);
   void files_dropped(const std::vector<std::filesystem::path>& paths);
   // The left button and the pointer over the window (client device pixels).
-  void pointer_moved(double x, double y);
+  // A move with the left button up ends any gesture still open (the release was lost).
+  void pointer_moved(double x, double y, bool left_button_held = true);
   void pointer_left();
   void pointer_pressed(double x, double y);
   void pointer_released(double x, double y);
   const BarState& bar_state() const { return bar_state_; }
   void pointer_double_clicked(double x, double y);
+
+  // ---- pointer tools (app_tools.cpp) ----
+  enum class Tool : uint8_t { Pen = 0, Rectangle = 1, Ellipse = 2, Note = 3, None = 11 };
+  Tool tool() const { return tool_; }
+  void set_tool(Tool tool);
+  // A tool stroke in progress: its tab, page and points in display points.
+  struct Stroke {
+    size_t tab = 0;
+    uint32_t page = 0;
+    std::vector<PointF> points;
+  };
+  const std::optional<Stroke>& stroke() const { return stroke_; }
+  // The window lost the pointer mid-gesture: nothing of it is sent.
+  void pointer_cancelled();
 
   // ---- find (app_find.cpp) ----
   const FindState& find() const { return find_; }
@@ -159,6 +174,9 @@ class App {
   };
   std::optional<PagePoint> page_point(double x, double y, bool nearest) const;
   void copy_selection();
+  void markup_selection(uint8_t variant);
+  bool may_annotate_active();
+  void finish_stroke(Stroke stroke);
   void open_find_bar();
   void close_find_bar();
   void start_search();
@@ -192,8 +210,15 @@ class App {
   std::map<JobId, JobContext> jobs_;
   BarState bar_state_;
   FindState find_;
-  // The tab whose text is being dragged over, while the left button is down.
+  // The gesture of the left button: selecting text of a tab, panning a tab, or a stroke.
   std::optional<DocId> selecting_doc_;
+  struct Pan {
+    size_t tab = 0;
+    double press_x = 0, press_y = 0, scroll_x = 0, scroll_y = 0;
+  };
+  std::optional<Pan> pan_;
+  std::optional<Stroke> stroke_;
+  Tool tool_ = Tool::None;
 };
 
 

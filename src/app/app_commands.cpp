@@ -28,6 +28,13 @@ CommandContext App::command_context() const {
     context.zoom_mode = tab.view.zoom_mode;
     context.text_selected = tab.load_state == LoadState::Ready && tab.text.selection.active;
   }
+  switch (tool_) {
+    case Tool::Pen: context.tool_command = command::kPen; break;
+    case Tool::Rectangle: context.tool_command = command::kRectangle; break;
+    case Tool::Ellipse: context.tool_command = command::kEllipse; break;
+    case Tool::Note: context.tool_command = command::kNote; break;
+    case Tool::None: break;
+  }
   return context;
 }
 
@@ -35,6 +42,7 @@ UiModes App::ui_modes() const {
   UiModes modes;
   modes.prompt_open = prompt_.has_value();
   modes.find_bar_open = find_.query.has_value();
+  modes.tool_active = tool_ != Tool::None;
   modes.pending_selection = std::any_of(tabs_.begin(), tabs_.end(), [](const auto& tab) {
     return tab->text.selection.active;
   });
@@ -74,6 +82,23 @@ void App::execute_command(CommandId id) {
       return open_find_bar();
     case command::kCopy:
       return copy_selection();
+    case command::kHighlight:
+      return markup_selection(0);
+    case command::kUnderline:
+      return markup_selection(1);
+    case command::kStrikethrough:
+      return markup_selection(2);
+    case command::kPen:
+      return set_tool(Tool::Pen);
+    case command::kRectangle:
+      return set_tool(Tool::Rectangle);
+    case command::kEllipse:
+      return set_tool(Tool::Ellipse);
+    case command::kNote:
+      return set_tool(Tool::Note);
+    case command::kUndo:
+      if (Tab* tab = active_tab()) queue_->push(Undo{tab->doc_id});
+      return;
     case command::kNextTab:
       if (index) activate_tab((*index + 1) % tabs_.size());
       return;
@@ -227,6 +252,11 @@ void App::key_pressed(const KeyInput& input) {
       return find_step_hit(-1);
     case KeyActionKind::FindClose:
       return close_find_bar();
+    case KeyActionKind::LeaveTool:
+      tool_ = Tool::None;
+      stroke_.reset();
+      host_.invalidate();
+      return;
     case KeyActionKind::ClearPending:
       for (auto& tab : tabs_) tab->text.selection = TextSelection{};
       host_.invalidate();
@@ -314,6 +344,11 @@ void App::submit_open_prompt() {
   close_prompt();
   if (auto* password = std::get_if<PromptPassword>(&outcome))
     return retry_open_with_password(password->doc, password->password);
+  if (auto* note = std::get_if<PromptNoteText>(&outcome)) {
+    queue_->push(AddAnnotation{note->doc, note->page, AnnotationKind::Note, 0, Rgb{255, 193, 7},
+                               Note{note->at, note->text}});
+    return;
+  }
   if (auto* output = std::get_if<PromptOutput>(&outcome)) {
     pending_output_ = std::move(output->output);
     return run_output_step();
@@ -329,54 +364,6 @@ void App::context_menu(double x, double y) {
   if (region.kind == HoverKind::Tab && region.index < tabs_.size()) activate_tab(region.index);
   if (auto chosen = host_.show_menu(build_context_menu(command_context()), x, y))
     run_command(*chosen);
-}
-
-void App::pointer_moved(double x, double y) {
-  if (selecting_doc_) {
-    if (auto point = page_point(x, y, true); point && tabs_[point->tab]->doc_id == *selecting_doc_) {
-      extend_selection(tabs_[point->tab]->text, point->page, point->at);
-      host_.invalidate();
-    }
-    return;
-  }
-  if (bar_hover(bar_state_, hit_test(bar_scene(*this, client_width_, client_height_), x, y)))
-    host_.invalidate();
-}
-
-void App::pointer_double_clicked(double x, double y) {
-  if (prompt_) return;
-  if (auto point = page_point(x, y, false)) {
-    select_word(tabs_[point->tab]->text, point->page, point->at);
-    host_.invalidate();
-  }
-}
-
-void App::pointer_left() {
-  if (bar_leave(bar_state_)) host_.invalidate();
-}
-
-void App::pointer_pressed(double x, double y) {
-  if (prompt_) return;  // the prompt is modal
-  const BarScene scene = bar_scene(*this, client_width_, client_height_);
-  const HoverRegion region = hit_test(scene, x, y);
-  if (auto pressed = bar_press(bar_state_, region)) {
-    run_bar_action(bar_click(*pressed, scene), x, y);
-  } else if (region.kind == HoverKind::Pane) {
-    if (auto point = page_point(x, y, false)) {
-      Tab& tab = *tabs_[point->tab];
-      if (begin_selection(tab.text, point->page, point->at)) selecting_doc_ = tab.doc_id;
-      if (point->tab != active_index()) activate_tab(point->tab);
-    }
-  }
-  host_.invalidate();
-}
-
-void App::pointer_released(double x, double y) {
-  selecting_doc_.reset();
-  const BarScene scene = bar_scene(*this, client_width_, client_height_);
-  if (auto region = bar_release(bar_state_, hit_test(scene, x, y)))
-    run_bar_action(bar_click(*region, scene), x, y);
-  host_.invalidate();
 }
 
 void App::run_bar_action(const BarAction& action, double x, double y) {

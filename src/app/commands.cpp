@@ -102,8 +102,6 @@ constexpr CommandId kNotBuilt[] = {
     24, 25, 26, 27, 28, 29,  // page organisation
     30, 31, 32, 67, 69, 70,  //   (insert, merges, crop, page size, crop pop-up)
     33, 34, 35,              // export to images and text
-    36, 37, 38, 39, 40, 41,  // pointer tools, annotations and undo
-    42, 43,                  //
     47, 48, 60, 61,          // text editing (tools, font menu, colour dialog)
     49,                      // inserting images
     50, 51, 52,              // page numbers, header and watermark

@@ -165,8 +165,15 @@ void MainWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void MainWidget::mouseMoveEvent(QMouseEvent* event) {
   const double dpr = devicePixelRatioF();
-  if (app_) app_->pointer_moved(event->position().x() * dpr, event->position().y() * dpr);
+  if (app_)
+    app_->pointer_moved(event->position().x() * dpr, event->position().y() * dpr,
+                        event->buttons().testFlag(Qt::LeftButton));
   event->accept();
+}
+
+void MainWidget::focusOutEvent(QFocusEvent*) {
+  // There is no capture-lost message: losing focus ends a gesture unsent.
+  if (app_) app_->pointer_cancelled();
 }
 
 void MainWidget::leaveEvent(QEvent*) {

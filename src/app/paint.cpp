@@ -9,6 +9,7 @@
 #include "app/palette.h"
 #include "i18n/tr.h"
 #include "view/page_layout.h"
+#include "view/page_mapping.h"
 #include "view/scroll_bars.h"
 
 namespace brisvel {
@@ -118,6 +119,40 @@ void paint_pane(Canvas& canvas, const App& app, const Tab& tab, const RectD& pan
   paint_scroll_bars(canvas, view, pane, s, colours);
 }
 
+// The stroke being drawn, clipped to its pane: the pen's path, or the shape's
+// outline with a marker where the drag began.
+void paint_tool_preview(Canvas& canvas, const App& app, double s) {
+  const auto& stroke = app.stroke();
+  if (!stroke || stroke->points.size() < 2 || stroke->tab >= app.tabs().size()) return;
+  const TabView& view = app.tabs()[stroke->tab]->view;
+  for (const Pane& pane : app.panes()) {
+    if (pane.tab != stroke->tab) continue;
+    const PointD origin{pane.rect.x, pane.rect.y};
+    auto screen = [&](PointF p) {
+      auto r = page_rect_on_screen(view, stroke->page, origin, RectF{p.x, p.y, 0, 0});
+      return r ? PointD{r->x, r->y} : PointD{};
+    };
+    canvas.push_clip(to_box(pane.rect));
+    if (app.tool() == App::Tool::Pen) {
+      for (size_t i = 1; i < stroke->points.size(); ++i) {
+        const PointD a = screen(stroke->points[i - 1]), b = screen(stroke->points[i]);
+        canvas.line(a.x, a.y, b.x, b.y, kToolStroke, 2 * s);
+      }
+    } else {
+      const PointD a = screen(stroke->points.front()), b = screen(stroke->points.back());
+      const Box r{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+      if (app.tool() == App::Tool::Ellipse)
+        canvas.stroke_ellipse(r, kToolStroke, 1.5 * s);
+      else
+        canvas.stroke_rect(r, kToolStroke, 1.5 * s);
+      Rgba marker = kToolStroke;
+      marker.a = 0.6f;
+      canvas.fill_rect(Box{a.x - 2, a.y - 2, 4, 4}, marker);
+    }
+    canvas.pop_clip();
+  }
+}
+
 void paint_toast(Canvas& canvas, const std::string& text, const FrameSize& frame) {
   const double s = frame.scale;
   const double width = canvas.text_width(text, TextFormat::Body) + 28 * s;
@@ -136,6 +171,7 @@ void paint_frame(App& app, Canvas& canvas, const FrameSize& frame) {
   canvas.clear(colours.background);
   for (const Pane& pane : app.panes())
     paint_pane(canvas, app, *app.tabs()[pane.tab], pane.rect, frame.scale, colours);
+  paint_tool_preview(canvas, app, frame.scale);
   paint_bars(bar_scene(app, frame.width, frame.height), app.bar_state(), colours, canvas);
   if (const auto active = app.active_index(); active && app.find_bar_open()) {
     for (const Pane& pane : app.panes()) {

@@ -22,6 +22,7 @@ inline constexpr Rgba kPaper = rgb_hex(0xFFFFFF);
 inline constexpr Rgba kSelection = rgb_hex(0x3B82F6, 0.32f);
 inline constexpr Rgba kSearchHit = rgb_hex(0xFFD400, 0.38f);
 inline constexpr Rgba kCurrentSearchHit = rgb_hex(0xFF7A00, 0.50f);
+inline constexpr Rgba kToolStroke = rgb_hex(0xE53935);
 inline constexpr Rgba kToastBackground = rgb_hex(0x111214, 0.86f);
 inline constexpr Rgba kToastText = rgb_hex(0xFFFFFF);
 

@@ -318,8 +318,10 @@ TEST(JoinCodeUnits, PairsTakeBothBoxesAndOutOfRangeValuesAreReplaced) {
 TEST_F(TextFind, KoreanNovelFromTheCorpus) {
   const char* corpus = std::getenv("BRISVEL_CORPUS");
   if (!corpus) GTEST_SKIP() << "BRISVEL_CORPUS is not set";
-  e_.only<DocumentOpened>(
-      OpenDocument{fs::path(corpus) / "ko-novel-batangche.pdf", std::nullopt, 1});
+  const fs::path novel = fs::path(corpus) / "ko-novel-batangche.pdf";
+  // The shared corpus lies beside the checkout; a copy of the tree elsewhere has none.
+  if (!fs::exists(novel)) GTEST_SKIP() << novel << " is not there";
+  e_.only<DocumentOpened>(OpenDocument{novel, std::nullopt, 1});
   const PageTextLoaded page = text(1, 0);
   const std::u32string chars(page.chars.begin(), page.chars.end());
   const size_t at = chars.find(U"흐린 품이");

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include "app/app.h"
+#include "fake_host.h"
+#include "gfx/recording_canvas.h"
+#include "app/paint.h"
+#include "i18n/tr.h"
+#include "platform/settings_store.h"
+#include "view/page_mapping.h"
+
+namespace brisvel {
+namespace {
+
+struct ToolsFixture : ::testing::Test {
+  std::shared_ptr<EngineQueue> queue = std::make_shared<EngineQueue>();
+  std::shared_ptr<EventChannel> channel = std::make_shared<EventChannel>();
+  testing::FakeHost host;
+  MemorySettingsStore settings;
+  App app{queue, channel, host, settings};
+
+  ToolsFixture() { app.set_client(1000, 800, 1); }
+  std::vector<EngineRequest> pushed() { return testing::pushed_requests(*queue); }
+  void deliver(EngineEvent event) {
+    channel->push(std::move(event));
+    app.drain_engine_events();
+  }
+  void open_ready(Permissions permissions = 0xFFFFFFFF) {
+    app.open_file("/d/a.pdf");
+    deliver(DocumentOpened{std::vector<PageSize>(3, PageSize{600, 800}), 1, permissions, false});
+    pushed();
+  }
+  // The client point of a display point of page 0.
+  PointD client(float x, float y) {
+    const Pane pane = app.panes().front();
+    auto r = page_rect_on_screen(app.tabs()[0]->view, 0, PointD{pane.rect.x, pane.rect.y},
+                                 RectF{x, y, 0, 0});
+    return PointD{r->x, r->y};
+  }
+  void drag(std::vector<PointD> path) {
+    app.pointer_pressed(path.front().x, path.front().y);
+    for (size_t i = 1; i < path.size(); ++i) app.pointer_moved(path[i].x, path[i].y);
+    app.pointer_released(path.back().x, path.back().y);
+  }
+  template <typename Request>
+  std::vector<Request> requests_of() {
+    std::vector<Request> out;
+    for (auto& r : pushed())
+      if (auto* match = std::get_if<Request>(&r)) out.push_back(*match);
+    return out;
+  }
+};
+
+TEST_F(ToolsFixture, ToolsNeedAnEditableDocumentAndToggle) {
+  open_ready(0xFFFFFFFF & ~0x28u);
+  app.run_command(command::kPen);
+  EXPECT_EQ(app.tool(), App::Tool::None);
+  EXPECT_EQ(app.toast(), std::optional<std::string>(std::string(
+                             tr("이 문서는 암호로 이 작업이 제한되어 있습니다",
+                                "This document is restricted from this action by a password"))));
+  app.tabs()[0]->permissions = 0x20;  // annotating alone is enough
+  app.key_pressed(KeyInput{'R', 0, false, 0, u"r"});
+  EXPECT_EQ(app.tool(), App::Tool::Rectangle);
+  EXPECT_TRUE(command_state(command::kRectangle, app.command_context()).checked);
+  app.key_pressed(KeyInput{'R', 0, false, 0, u"r"});
+  EXPECT_EQ(app.tool(), App::Tool::None);
+  app.run_command(command::kPen);
+  app.key_pressed(KeyInput{key::kEscape, 0, false, 0, {}});
+  EXPECT_EQ(app.tool(), App::Tool::None);
+}
+
+TEST_F(ToolsFixture, StrokesBecomeAnnotationsInDisplayPoints) {
+  open_ready();
+  app.run_command(command::kPen);
+  drag({client(100, 100), client(100.2f, 100.1f), client(150, 120), client(200, 180)});
+  auto inks = requests_of<AddAnnotation>();
+  ASSERT_EQ(inks.size(), 1u);
+  EXPECT_EQ(inks[0].kind, AnnotationKind::Ink);
+  const auto& ink = std::get<Ink>(inks[0].payload);
+  ASSERT_EQ(ink.points.size(), 3u);  // the 0.3-point wobble is dropped
+  EXPECT_NEAR(ink.points.back().x, 200, 1);
+  EXPECT_NEAR(ink.points.back().y, 180, 1);
+
+  app.run_command(command::kEllipse);
+  drag({client(300, 300), client(250, 350), client(220, 400)});  // dragged up-left
+  drag({client(10, 10), client(11, 40)});                          // too narrow: dropped
+  auto shapes = requests_of<AddAnnotation>();
+  ASSERT_EQ(shapes.size(), 1u);
+  EXPECT_EQ(shapes[0].variant, 1);  // ellipse
+  const RectF r = std::get<Shape>(shapes[0].payload).rect;
+  EXPECT_NEAR(r.x, 220, 1);
+  EXPECT_NEAR(r.y, 300, 1);
+  EXPECT_NEAR(r.w, 80, 1);
+  EXPECT_NEAR(r.h, 100, 1);
+}
+
+TEST_F(ToolsFixture, ALostReleaseSendsNothing) {
+  open_ready();
+  app.run_command(command::kRectangle);
+  const PointD a = client(100, 100), b = client(200, 200);
+  app.pointer_pressed(a.x, a.y);
+  app.pointer_moved(b.x, b.y);
+  EXPECT_TRUE(app.stroke());
+  app.pointer_moved(b.x, b.y, /*left_button_held=*/false);
+  EXPECT_FALSE(app.stroke());
+  app.pointer_released(b.x, b.y);
+  EXPECT_TRUE(requests_of<AddAnnotation>().empty());
+}
+
+TEST_F(ToolsFixture, AClickReadsTheNoteAndTheNoteToolAsksForText) {
+  open_ready();
+  const PointD p = client(40, 50);
+  app.pointer_pressed(p.x, p.y);
+  app.pointer_released(p.x + 1, p.y);
+  auto queries = requests_of<QueryAnnotationNote>();
+  ASSERT_EQ(queries.size(), 1u);
+  EXPECT_NEAR(queries[0].at.x, 40, 1);
+  deliver(AnnotationNote{"remember this"});
+  EXPECT_EQ(app.toast(), std::optional<std::string>("remember this"));
+
+  app.run_command(command::kNote);
+  app.pointer_pressed(p.x, p.y);
+  ASSERT_TRUE(app.prompt());
+  app.text_typed(u"메모");
+  app.key_pressed(KeyInput{key::kReturn, 0, false, 0, {}});
+  auto notes = requests_of<AddAnnotation>();
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].kind, AnnotationKind::Note);
+  EXPECT_EQ(std::get<Note>(notes[0].payload).text, "메모");
+  EXPECT_EQ(notes[0].color, (Rgb{255, 193, 7}));
+}
+
+TEST_F(ToolsFixture, MarkupCoversTheSelectionPageByPage) {
+  open_ready();
+  // Without a selection the markup commands are greyed and their keys do nothing.
+  app.key_pressed(KeyInput{'H', 0, false, 0, u"h"});
+  EXPECT_FALSE(command_state(command::kHighlight, app.command_context()).enabled);
+  EXPECT_TRUE(requests_of<AddAnnotation>().empty());
+  for (uint32_t page : {0u, 1u}) {
+    PageTextLoaded text{1, page, {U'a', U'b'}, {CharBox{10, 10, 5, 8}, CharBox{15, 10, 5, 8}}};
+    deliver(text);
+  }
+  app.tabs()[0]->text.selection = TextSelection{true, TextPos{0, 1}, TextPos{1, 0}};
+  app.key_pressed(KeyInput{'U', 0, false, 0, u"u"});
+  auto marks = requests_of<AddAnnotation>();
+  ASSERT_EQ(marks.size(), 2u);
+  EXPECT_EQ(marks[0].page, 0u);
+  EXPECT_EQ(marks[1].page, 1u);
+  EXPECT_EQ(marks[0].variant, 1);  // underline
+  EXPECT_EQ(marks[0].color, (Rgb{229, 57, 53}));
+  EXPECT_EQ(std::get<MarkupRects>(marks[0].payload).rects.size(), 1u);
+  EXPECT_FALSE(app.tabs()[0]->text.selection.active);
+}
+
+TEST_F(ToolsFixture, UndoFollowsTheEnginesDepth) {
+  open_ready();
+  EXPECT_FALSE(command_state(command::kUndo, app.command_context()).enabled);
+  deliver(DocumentChanged{1, true, 1, std::nullopt, 0});
+  app.key_pressed(KeyInput{'Z', modifier::kControl, false, 0, {}});
+  EXPECT_EQ(requests_of<Undo>().size(), 1u);
+  EXPECT_EQ(app.window_title(), "a.pdf* - brisvel");
+}
+
+TEST_F(ToolsFixture, TheStrokeIsPreviewedWhileDragging) {
+  open_ready();
+  app.run_command(command::kRectangle);
+  const PointD a = client(100, 100), b = client(200, 150);
+  app.pointer_pressed(a.x, a.y);
+  app.pointer_moved(b.x, b.y);
+  RecordingCanvas canvas;
+  paint_frame(app, canvas, FrameSize{1000, 800, 1});
+  const auto stroke = std::find_if(canvas.calls.begin(), canvas.calls.end(), [](const std::string& c) {
+    return c.rfind("stroke (", 0) == 0 && c.find("#E53935 w1.5") != std::string::npos;
+  });
+  ASSERT_NE(stroke, canvas.calls.end());
+  EXPECT_NE(std::find_if(stroke, canvas.calls.end(),
+                         [](const std::string& c) { return c.find("4x4) #E53935@0.60") != std::string::npos; }),
+            canvas.calls.end());
+}
+
+}  // namespace
+}  // namespace brisvel
