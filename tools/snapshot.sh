@@ -2,6 +2,9 @@
 # A PNG of the real brisvel window: tools/snapshot.sh OUT.png [options] [FILE ...]
 # Options: --size WxH  --scale S  --theme light|dark  --lang CODE
 #          --view continuous|two|single  --zoom fit-width|fit-page|PERCENT  --page N
+#          --do 'ACTION;ACTION…'  key:CHORD  type:TEXT  wait:MS  click:X,Y  rclick:X,Y  dclick:X,Y
+#               drag:X1,Y1,X2,Y2  wheel:X,Y,NOTCHES  ctrl-wheel:X,Y,NOTCHES  (logical window points)
+#          --answer VALUE (dialogs, in order)  --print-state
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 (cd "$top" && bash tools/setup.sh >&2 &&

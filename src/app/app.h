@@ -23,6 +23,7 @@
 #include "view/navigation.h"
 #include "view/panes.h"
 #include "view/render_plan.h"
+#include "view/scroll_input.h"
 #include "view/render_state.h"
 
 namespace brisvel {
@@ -97,6 +98,11 @@ class App {
   const std::optional<Stroke>& stroke() const { return stroke_; }
   // The window lost the pointer mid-gesture: nothing of it is sent.
   void pointer_cancelled();
+  // Ctrl+wheel over the client point (x, y): zoom steps about that point.
+  void wheel_zoom(double delta, double x, double y);
+  enum class Cursor { Arrow, Cross, IBeam };
+  // The pointer's shape over (x, y).
+  Cursor cursor_at(double x, double y) const;
 
   // ---- find (app_find.cpp) ----
   const FindState& find() const { return find_; }
@@ -218,6 +224,14 @@ class App {
   };
   std::optional<Pan> pan_;
   std::optional<Stroke> stroke_;
+  // Dragging a scroll thumb: the tab, the axis and where on the thumb it is held.
+  struct ThumbDrag {
+    size_t tab = 0;
+    bool vertical = true;
+    double grab = 0;
+  };
+  std::optional<ThumbDrag> thumb_drag_;
+  WheelZoom wheel_zoom_;
   Tool tool_ = Tool::None;
 };
 

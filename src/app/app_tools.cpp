@@ -6,7 +6,10 @@
 #include "app/app.h"
 #include "app/bar_paint.h"
 #include "i18n/tr.h"
+#include "view/navigation.h"
 #include "view/page_mapping.h"
+#include "view/scroll_bars.h"
+#include "view/scroll_input.h"
 #include "view/view_layout.h"
 
 namespace brisvel {
@@ -95,6 +98,22 @@ void App::pointer_pressed(double x, double y) {
     run_bar_action(bar_click(*pressed, scene), x, y);
     return host_.invalidate();
   }
+  if (region.kind == HoverKind::VerticalScrollBar || region.kind == HoverKind::HorizontalScrollBar) {
+    const bool vertical = region.kind == HoverKind::VerticalScrollBar;
+    for (const Pane& pane : panes()) {
+      if (pane.tab != region.index) continue;
+      const TabView& view = tabs_[pane.tab]->view;
+      const auto thumb =
+          vertical ? vertical_thumb(pane.rect.y, pane.rect.h, view.layout.content_height,
+                                    view.scroll_y, ui_scale_)
+                   : horizontal_thumb(pane.rect.x, pane.rect.w, view.layout.content_width,
+                                      view.scroll_x, ui_scale_);
+      if (!thumb) break;
+      thumb_drag_ = ThumbDrag{pane.tab, vertical, thumb_grab_offset(*thumb, vertical ? y : x)};
+      pointer_moved(x, y);  // a press on the track moves the thumb there at once
+    }
+    return host_.invalidate();
+  }
   if (region.kind != HoverKind::Pane) return host_.invalidate();
   const auto point = page_point(x, y, false);
   if (!point) return host_.invalidate();
@@ -117,7 +136,28 @@ void App::pointer_left() {
 }
 
 void App::pointer_moved(double x, double y, bool left_button_held) {
-  if (!left_button_held && (stroke_ || pan_ || selecting_doc_)) pointer_cancelled();
+  if (!left_button_held && (stroke_ || pan_ || selecting_doc_ || thumb_drag_)) pointer_cancelled();
+  if (thumb_drag_) {
+    for (const Pane& pane : panes()) {
+      if (pane.tab != thumb_drag_->tab) continue;
+      TabView& view = tabs_[pane.tab]->view;
+      const Viewport viewport{pane.rect.w, pane.rect.h, ui_scale_};
+      if (thumb_drag_->vertical) {
+        if (auto thumb = vertical_thumb(pane.rect.y, pane.rect.h, view.layout.content_height,
+                                        view.scroll_y, ui_scale_))
+          view.scroll_y = thumb_drag_scroll(*thumb, y, thumb_drag_->grab,
+                                            view.layout.content_height, pane.rect.h);
+      } else if (auto thumb = horizontal_thumb(pane.rect.x, pane.rect.w, view.layout.content_width,
+                                               view.scroll_x, ui_scale_)) {
+        view.scroll_x = thumb_drag_scroll(*thumb, x, thumb_drag_->grab, view.layout.content_width,
+                                          pane.rect.w);
+      }
+      clamp_scroll(view, viewport);
+      update_current_page(view, viewport);
+      layout_and_schedule();
+    }
+    return host_.invalidate();
+  }
   if (stroke_) {
     const Tab& tab = *tabs_[stroke_->tab];
     const Pane* pane = nullptr;
@@ -161,6 +201,7 @@ void App::pointer_moved(double x, double y, bool left_button_held) {
 
 void App::pointer_released(double x, double y) {
   selecting_doc_.reset();
+  thumb_drag_.reset();
   if (auto stroke = std::exchange(stroke_, std::nullopt)) finish_stroke(std::move(*stroke));
   if (auto pan = std::exchange(pan_, std::nullopt)) {
     // Barely moved: a click, which reads the note under it.
@@ -176,6 +217,7 @@ void App::pointer_released(double x, double y) {
 
 void App::pointer_cancelled() {
   selecting_doc_.reset();
+  thumb_drag_.reset();
   stroke_.reset();
   pan_.reset();
   host_.invalidate();
@@ -197,6 +239,34 @@ void App::finish_stroke(Stroke stroke) {
   const uint8_t ellipse = tool_ == Tool::Ellipse ? 1 : 0;
   queue_->push(AddAnnotation{doc, stroke.page, AnnotationKind::Shape, ellipse, kStrokeColour,
                              Shape{rect, kShapeBorder}});
+}
+
+void App::wheel_zoom(double delta, double x, double y) {
+  for (const Pane& pane : panes()) {
+    const RectD& r = pane.rect;
+    if (x < r.x || x >= r.right() || y < r.y || y >= r.bottom()) continue;
+    Tab& tab = *tabs_[pane.tab];
+    if (tab.load_state != LoadState::Ready) return;
+    const Viewport viewport{std::max(r.w, 1.0), std::max(r.h, 1.0), ui_scale_};
+    for (int steps = wheel_zoom_.add(delta); steps != 0; steps += steps > 0 ? -1 : 1)
+      zoom_step(tab.view, viewport, steps > 0, PointD{x - r.x, y - r.y});
+    layout_and_schedule();
+    return host_.invalidate();
+  }
+}
+
+App::Cursor App::cursor_at(double x, double y) const {
+  if (prompt_) return Cursor::Arrow;
+  if (stroke_) return Cursor::Cross;
+  if (selecting_doc_) return Cursor::IBeam;
+  if (pan_ || thumb_drag_) return Cursor::Arrow;
+  const auto point = page_point(x, y, false);
+  if (!point) return Cursor::Arrow;
+  if (tool_ != Tool::None) return Cursor::Cross;
+  const Tab& tab = *tabs_[point->tab];
+  if (auto text = tab.text.pages.find(point->page); text != tab.text.pages.end())
+    if (hit_char(text->second, point->at)) return Cursor::IBeam;
+  return Cursor::Arrow;
 }
 
 void App::pointer_double_clicked(double x, double y) {

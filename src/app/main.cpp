@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
       [[maybe_unused]] auto ignored = ::read(g_signal_pipe[0], &byte, 1);
       save_once();
       program.stop_engine();
-      QCoreApplication::quit();
+      QCoreApplication::exit(0);
     });
     struct sigaction action {};
     action.sa_handler = on_terminate_signal;
@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
   window.set_on_close([&] {
     save_once();
     program.stop_engine();
-    QCoreApplication::quit();
+    QCoreApplication::exit(0);
   });
 
   QObject::connect(&qt, &QGuiApplication::commitDataRequest,

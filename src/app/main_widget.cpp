@@ -106,8 +106,11 @@ void MainWidget::showEvent(QShowEvent*) {
 void MainWidget::wheelEvent(QWheelEvent* event) {
   if (app_) {
     const double dpr = devicePixelRatioF();
-    app_->wheel(event->angleDelta().x(), event->angleDelta().y(), event->position().x() * dpr,
-                event->position().y() * dpr);
+    const double x = event->position().x() * dpr, y = event->position().y() * dpr;
+    if (event->modifiers().testFlag(Qt::ControlModifier))
+      app_->wheel_zoom(event->angleDelta().y(), x, y);
+    else
+      app_->wheel(event->angleDelta().x(), event->angleDelta().y(), x, y);
   }
   event->accept();
 }
@@ -165,9 +168,15 @@ void MainWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void MainWidget::mouseMoveEvent(QMouseEvent* event) {
   const double dpr = devicePixelRatioF();
-  if (app_)
-    app_->pointer_moved(event->position().x() * dpr, event->position().y() * dpr,
-                        event->buttons().testFlag(Qt::LeftButton));
+  if (app_) {
+    const double x = event->position().x() * dpr, y = event->position().y() * dpr;
+    app_->pointer_moved(x, y, event->buttons().testFlag(Qt::LeftButton));
+    switch (app_->cursor_at(x, y)) {
+      case App::Cursor::Arrow: setCursor(Qt::ArrowCursor); break;
+      case App::Cursor::Cross: setCursor(Qt::CrossCursor); break;
+      case App::Cursor::IBeam: setCursor(Qt::IBeamCursor); break;
+    }
+  }
   event->accept();
 }
 

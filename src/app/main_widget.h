@@ -35,7 +35,8 @@ class MainWidget final : public QWidget, public UiHost {
 
   // Dialogs answered from this list instead of being shown (the snapshot tool's
   // scripted runs); a dialog with no answer left calls `on_unanswered`.
-  void script_answers(std::deque<std::string> answers, std::function<void()> on_unanswered);
+  void script_answers(std::deque<std::string> answers,
+                      std::function<void(const char*)> on_unanswered);
 
   // UiHost
   void invalidate() override;
@@ -79,9 +80,9 @@ class MainWidget final : public QWidget, public UiHost {
   bool screen_watched_ = false;
   QMetaObject::Connection screen_dpi_watch_;
   std::optional<std::deque<std::string>> answers_;
-  std::function<void()> on_unanswered_;
-  // The next scripted answer; none when dialogs are shown for real.
-  std::optional<std::string> scripted_answer();
+  std::function<void(const char*)> on_unanswered_;
+  // The next scripted answer for `what` (a dialog, a question, a menu).
+  std::optional<std::string> scripted_answer(const char* what);
 };
 
 }  // namespace brisvel

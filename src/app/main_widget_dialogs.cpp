@@ -43,14 +43,14 @@ void fill_menu(QMenu& menu, const std::vector<MenuItem>& items) {
 }  // namespace
 
 void MainWidget::script_answers(std::deque<std::string> answers,
-                                std::function<void()> on_unanswered) {
+                                std::function<void(const char*)> on_unanswered) {
   answers_ = std::move(answers);
   on_unanswered_ = std::move(on_unanswered);
 }
 
-std::optional<std::string> MainWidget::scripted_answer() {
+std::optional<std::string> MainWidget::scripted_answer(const char* what) {
   if (answers_->empty()) {
-    if (on_unanswered_) on_unanswered_();
+    if (on_unanswered_) on_unanswered_(what);
     return std::nullopt;
   }
   std::string answer = std::move(answers_->front());
@@ -60,7 +60,7 @@ std::optional<std::string> MainWidget::scripted_answer() {
 
 std::vector<std::filesystem::path> MainWidget::ask_open_files(const OpenDialogSetup& setup) {
   if (answers_) {
-    auto answer = scripted_answer();
+    auto answer = scripted_answer("an open dialog");
     if (!answer || answer->empty()) return {};
     return {std::filesystem::path(*answer)};
   }
@@ -78,7 +78,7 @@ std::vector<std::filesystem::path> MainWidget::ask_open_files(const OpenDialogSe
 
 std::optional<std::filesystem::path> MainWidget::ask_output_path(const OutputDialogSetup& setup) {
   if (answers_) {
-    auto answer = scripted_answer();
+    auto answer = scripted_answer("a save dialog");
     if (!answer || answer->empty() || *answer == "cancel") return std::nullopt;
     return std::filesystem::path(*answer);
   }
@@ -103,14 +103,14 @@ std::optional<std::filesystem::path> MainWidget::ask_output_path(const OutputDia
 }
 
 bool MainWidget::ask_yes_no(const std::string& text) {
-  if (answers_) return scripted_answer() == std::optional<std::string>("yes");
+  if (answers_) return scripted_answer("a question") == std::optional<std::string>("yes");
   return QMessageBox::warning(this, "brisvel", to_q(text), QMessageBox::Yes | QMessageBox::No,
                               QMessageBox::No) == QMessageBox::Yes;
 }
 
 void MainWidget::show_information(const std::string& caption, const std::string& text) {
   if (answers_) {
-    scripted_answer();
+    scripted_answer("a message");
     return;
   }
   QMessageBox::information(this, to_q(caption), to_q(text));
@@ -118,7 +118,7 @@ void MainWidget::show_information(const std::string& caption, const std::string&
 
 std::optional<CommandId> MainWidget::show_menu(const MenuModel& model, double x, double y) {
   if (answers_) {
-    auto answer = scripted_answer();
+    auto answer = scripted_answer("a menu");
     if (!answer) return std::nullopt;
     const int id = std::atoi(answer->c_str());
     return id > 0 ? std::optional<CommandId>(CommandId(id)) : std::nullopt;

@@ -177,5 +177,28 @@ TEST_F(ToolsFixture, TheStrokeIsPreviewedWhileDragging) {
             canvas.calls.end());
 }
 
+TEST_F(ToolsFixture, DraggingTheThumbScrollsAndCtrlWheelZoomsAboutThePointer) {
+  app.open_file("/d/long.pdf");
+  deliver(DocumentOpened{std::vector<PageSize>(50, PageSize{600, 800}), 1, 0xFFFFFFFF, false});
+  const Pane pane = app.panes().front();
+  const TabView& view = app.tabs()[0]->view;
+  // Press on the vertical bar's track near the bottom: the thumb follows the pointer.
+  const double bar_x = pane.rect.right() - 6;
+  app.pointer_pressed(bar_x, pane.rect.y + 10);
+  EXPECT_EQ(view.scroll_y, 0);
+  app.pointer_moved(bar_x, pane.rect.bottom() - 5);
+  const double near_end = view.layout.content_height - pane.rect.h;
+  EXPECT_GT(view.scroll_y, near_end * 0.9);
+  app.pointer_released(bar_x, pane.rect.bottom() - 5);
+  app.pointer_moved(bar_x, pane.rect.y + 10, /*left_button_held=*/false);
+  EXPECT_GT(view.scroll_y, near_end * 0.9);  // released: moving no longer scrolls
+
+  const float before = view.zoom;
+  app.wheel_zoom(60, 500, 400);  // half a notch: nothing yet
+  EXPECT_EQ(view.zoom, before);
+  app.wheel_zoom(60, 500, 400);
+  EXPECT_GT(view.zoom, before);
+}
+
 }  // namespace
 }  // namespace brisvel

@@ -9,6 +9,8 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPixmap>
 #include <QTimer>
 #include <deque>
@@ -157,6 +159,64 @@ void type(QWidget& window, const std::string& utf8) {
   }
 }
 
+// Mouse actions at logical window coordinates, delivered as the window gets them.
+void mouse(QWidget& window, QEvent::Type type, QPointF at, Qt::MouseButton button,
+           Qt::MouseButtons held) {
+  QMouseEvent event(type, at, window.mapToGlobal(at), button, held, Qt::NoModifier);
+  QCoreApplication::sendEvent(&window, &event);
+}
+
+std::vector<double> numbers(const std::string& text) {
+  std::vector<double> out;
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t end = std::min(text.find(',', start), text.size());
+    out.push_back(std::atof(text.substr(start, end - start).c_str()));
+    start = end + 1;
+  }
+  return out;
+}
+
+void pointer_action(QWidget& window, const std::string& action) {
+  const size_t colon = action.find(':');
+  const std::string kind = action.substr(0, colon);
+  const auto v = numbers(action.substr(colon + 1));
+  auto need = [&](size_t n) {
+    if (v.size() != n) fail(action + ": expected " + std::to_string(n) + " numbers");
+  };
+  if (kind == "click" || kind == "rclick" || kind == "dclick") {
+    need(2);
+    const Qt::MouseButton button = kind == "rclick" ? Qt::RightButton : Qt::LeftButton;
+    const QPointF at(v[0], v[1]);
+    mouse(window, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+    mouse(window, QEvent::MouseButtonPress, at, button, button);
+    mouse(window, QEvent::MouseButtonRelease, at, button, Qt::NoButton);
+    if (kind == "dclick") {
+      mouse(window, QEvent::MouseButtonDblClick, at, button, button);
+      mouse(window, QEvent::MouseButtonRelease, at, button, Qt::NoButton);
+    }
+  } else if (kind == "drag") {
+    need(4);
+    const QPointF from(v[0], v[1]), to(v[2], v[3]);
+    mouse(window, QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+    mouse(window, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    constexpr int kSteps = 12;
+    for (int i = 1; i <= kSteps; ++i)
+      mouse(window, QEvent::MouseMove, from + (to - from) * (double(i) / kSteps), Qt::NoButton,
+            Qt::LeftButton);
+    mouse(window, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+  } else if (kind == "wheel" || kind == "ctrl-wheel") {
+    need(3);
+    const QPointF at(v[0], v[1]);
+    QWheelEvent event(at, window.mapToGlobal(at), QPoint(), QPoint(0, int(v[2] * 120)),
+                      Qt::NoButton, kind == "ctrl-wheel" ? Qt::ControlModifier : Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&window, &event);
+  } else {
+    fail("unknown action " + action);
+  }
+}
+
 const char* view_mode_name(ViewMode mode) {
   switch (mode) {
     case ViewMode::Continuous: return "continuous";
@@ -204,9 +264,11 @@ int main(int argc, char** argv) {
   window.resize(options.width, options.height);
   window.show();
   window.update_client_size();
-  bool unanswered = false;
+  std::string unanswered;
   if (!options.answers.empty() || !options.actions.empty())
-    window.script_answers(options.answers, [&] { unanswered = true; });
+    window.script_answers(options.answers, [&](const char* what) {
+      if (unanswered.empty()) unanswered = what;
+    });
   for (const auto& file : options.files) app.open_file(file);
 
   bool view_applied = false;
@@ -220,13 +282,16 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "brisvel-snapshot: %s after 60 s\n",
                    view_applied ? "page bitmaps still missing" : "documents still opening");
       exit_code = 3;
-      qt.quit();
+      poll.stop();
+      QCoreApplication::exit(exit_code);
       return;
     }
-    if (unanswered) {
-      std::fprintf(stderr, "brisvel-snapshot: a dialog asked for an answer and none was left\n");
+    if (!unanswered.empty()) {
+      std::fprintf(stderr, "brisvel-snapshot: %s asked for an answer and none was left\n",
+                   unanswered.c_str());
       exit_code = 4;
-      qt.quit();
+      poll.stop();
+      QCoreApplication::exit(exit_code);
       return;
     }
     if (app.waiting_for_engine()) return;
@@ -246,7 +311,7 @@ int main(int argc, char** argv) {
       if (action.rfind("key:", 0) == 0) press(window, action.substr(4));
       else if (action.rfind("type:", 0) == 0) type(window, action.substr(5));
       else if (action.rfind("wait:", 0) == 0) wait_until = clock.elapsed() + std::atoi(action.c_str() + 5);
-      else fail("unknown action " + action);
+      else pointer_action(window, action);
       return;
     }
     for (const auto& tab : app.tabs()) {
@@ -263,7 +328,7 @@ int main(int argc, char** argv) {
       exit_code = 2;
     }
     if (options.print_state) print_state(app);
-    qt.quit();
+    QCoreApplication::exit(exit_code);
   });
   poll.start(20);
   qt.exec();
