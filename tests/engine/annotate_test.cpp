@@ -222,6 +222,37 @@ TEST_F(Annotate, EachKindIsWrittenWhereTheUserSawIt) {
   EXPECT_EQ(Probe::opened, Probe::closed);
 }
 
+// Whatever the page's own turn, a rectangle drawn on the page as shown appears in
+// the next render exactly where it was drawn.
+TEST(AnnotateRotated, ShapesShowWhereTheyWereDrawnOnEveryTurn) {
+  for (int turn : {0, 90, 180, 270}) {
+    SCOPED_TRACE(turn);
+    TempDir dir;
+    FixtureDocument doc;
+    doc.pages.push_back({200, 300, turn, ""});
+    fixtures::write_file(dir / "turned.pdf", fixtures::make_pdf(doc));
+    testing::DirectEngine e;
+    const auto opened = e.only<DocumentOpened>(OpenDocument{dir / "turned.pdf", std::nullopt, 1});
+    const PageSize shown = opened.page_sizes.at(0);
+    e.only<DocumentChanged>(shape(0, {20, 30, 40, 50}));
+    const uint32_t w = uint32_t(shown.w), h = uint32_t(shown.h);
+    e.engine->render(RenderItem{1, 0, w, h, 0, 0, w, h, 0});
+    auto events = e.events();
+    ASSERT_EQ(events.size(), 1u);
+    const Pixels& pixels = std::get<PageRendered>(events[0]).pixels;
+    auto red_at = [&](uint32_t x, uint32_t y) {
+      const uint8_t* p = &pixels[(size_t(y) * w + x) * 4];  // B, G, R, x
+      return p[2] > 150 && p[1] < 140 && p[0] < 140;
+    };
+    EXPECT_TRUE(red_at(20, 55));   // left edge
+    EXPECT_TRUE(red_at(59, 55));   // right edge
+    EXPECT_TRUE(red_at(40, 30));   // top edge
+    EXPECT_TRUE(red_at(40, 79));   // bottom edge
+    EXPECT_FALSE(red_at(40, 55));  // inside stays clear
+    EXPECT_FALSE(red_at(10, 55));  // and so does the outside
+  }
+}
+
 TEST_F(Annotate, UndoRemovesTheNewestFirstAndCountsDown) {
   open();
   add(shape(0, {10, 10, 20, 20}));
