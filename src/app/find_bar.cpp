@@ -5,6 +5,7 @@
 
 #include "app/bar_paint.h"
 #include "i18n/tr.h"
+#include "view/geometry.h"
 
 namespace brisvel {
 namespace {
@@ -32,9 +33,9 @@ Placed place(const FindBarView& view, double s,
 FindBarLayout find_bar_layout(const RectD& viewport, double counter_width, double s) {
   FindBarLayout l;
   const double width =
-      std::max(dip(120, s), std::min(dip(340, s), viewport.w - dip(40, s)));
-  l.bar = Box{viewport.x + viewport.w - width - dip(24, s), viewport.y + dip(10, s), width,
-              dip(38, s)};
+      std::max(dip_px(120, s), std::min(dip_px(340, s), viewport.w - dip_px(40, s)));
+  l.bar = Box{viewport.x + viewport.w - width - dip_px(24, s), viewport.y + dip_px(10, s), width,
+              dip_px(38, s)};
   l.border = Box{l.bar.x - 1, l.bar.y - 1, l.bar.w + 2, l.bar.h + 2};
   const double inset = 14 * s;
   l.counter = Box{l.bar.x + inset, l.bar.y, std::max(0.0, l.bar.w - 2 * inset), l.bar.h};

@@ -164,8 +164,6 @@ void paint_toast(Canvas& canvas, const std::string& text, const FrameSize& frame
 
 }  // namespace
 
-double dip(double v, double scale) { return std::round(v * scale); }
-
 void paint_frame(App& app, Canvas& canvas, const FrameSize& frame) {
   const Palette& colours = palette_for(app.dark());
   canvas.clear(colours.background);

@@ -14,7 +14,4 @@ struct FrameSize {
 
 void paint_frame(App& app, Canvas& canvas, const FrameSize& frame);
 
-// round(v * s), half away from zero: the one rounding of DIP sizes.
-double dip(double v, double scale);
-
 }  // namespace brisvel
