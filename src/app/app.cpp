@@ -291,7 +291,7 @@ void App::layout_and_schedule() {
     if (pane.tab >= tabs_.size()) continue;
     Tab& tab = *tabs_[pane.tab];
     if (tab.load_state != LoadState::Ready) continue;
-    const Viewport viewport{std::max(pane.rect.w, 1.0), std::max(pane.rect.h, 1.0), ui_scale_};
+    const Viewport viewport = viewport_in(pane);
     layout_view(tab.view, viewport);
     inputs.push_back(PaneRenderInput{tab.doc_id, &tab.view, viewport, &tab.bitmaps});
   }
@@ -304,54 +304,71 @@ void App::layout_and_schedule() {
   queue_->set_render_list(std::move(plan.items));
 }
 
-void App::set_view_mode(ViewMode mode) {
+std::optional<Pane> App::pane_of(size_t tab) const {
+  for (const Pane& pane : panes())
+    if (pane.tab == tab) return pane;
+  return std::nullopt;
+}
+
+std::optional<Pane> App::pane_at(double x, double y) const {
+  for (const Pane& pane : panes()) {
+    const RectD& r = pane.rect;
+    if (x >= r.x && x < r.right() && y >= r.y && y < r.bottom()) return pane;
+  }
+  return std::nullopt;
+}
+
+Viewport App::viewport_in(const Pane& pane) const {
+  return Viewport{std::max(pane.rect.w, 1.0), std::max(pane.rect.h, 1.0), ui_scale_};
+}
+
+std::optional<ScrollThumb> App::thumb_of(const Pane& pane, bool vertical) const {
+  const TabView& view = tabs_[pane.tab]->view;
+  const RectD& r = pane.rect;
+  return vertical ? vertical_thumb(r.y, r.h, view.layout.content_height, view.scroll_y, ui_scale_)
+                  : horizontal_thumb(r.x, r.w, view.layout.content_width, view.scroll_x, ui_scale_);
+}
+
+void App::change_active_view(const std::function<void(TabView&, const Viewport&)>& change) {
   auto index = active_index();
   if (!index || tabs_[*index]->load_state != LoadState::Ready) return;
-  brisvel::set_view_mode(tabs_[*index]->view, viewport_of(*index), mode);
+  change(tabs_[*index]->view, viewport_of(*index));
   layout_and_schedule();
   host_.invalidate();
+}
+
+void App::set_view_mode(ViewMode mode) {
+  change_active_view([&](TabView& view, const Viewport& viewport) {
+    brisvel::set_view_mode(view, viewport, mode);
+  });
 }
 
 void App::set_zoom(ZoomChoice choice) {
-  auto index = active_index();
-  if (!index || tabs_[*index]->load_state != LoadState::Ready) return;
-  set_zoom_mode(tabs_[*index]->view, viewport_of(*index), choice);
-  layout_and_schedule();
-  host_.invalidate();
+  change_active_view(
+      [&](TabView& view, const Viewport& viewport) { set_zoom_mode(view, viewport, choice); });
 }
 
 void App::set_zoom_factor(float factor) {
-  auto index = active_index();
-  if (!index || tabs_[*index]->load_state != LoadState::Ready) return;
-  TabView& view = tabs_[*index]->view;
-  view.zoom_mode = ZoomMode::Free;
-  view.zoom_factor = factor;
-  layout_view(view, viewport_of(*index));
-  layout_and_schedule();
-  host_.invalidate();
+  change_active_view([&](TabView& view, const Viewport& viewport) {
+    view.zoom_mode = ZoomMode::Free;
+    view.zoom_factor = factor;
+    layout_view(view, viewport);
+  });
 }
 
 void App::go_to_page(uint32_t page) {
-  auto index = active_index();
-  if (!index || tabs_[*index]->load_state != LoadState::Ready) return;
-  brisvel::go_to_page(tabs_[*index]->view, viewport_of(*index), page, false);
-  layout_and_schedule();
-  host_.invalidate();
+  change_active_view([&](TabView& view, const Viewport& viewport) {
+    brisvel::go_to_page(view, viewport, page, false);
+  });
 }
 
 void App::wheel(double delta_x, double delta_y, double x, double y) {
-  for (const Pane& pane : panes()) {
-    const RectD& r = pane.rect;
-    if (x < r.x || x >= r.right() || y < r.y || y >= r.bottom()) continue;
-    Tab& tab = *tabs_[pane.tab];
-    if (tab.load_state != LoadState::Ready) return;
-    const Viewport viewport{std::max(r.w, 1.0), std::max(r.h, 1.0), ui_scale_};
-    scroll_view(tab.view, viewport, wheel_distance(delta_x, ui_scale_),
-                wheel_distance(delta_y, ui_scale_), true);
-    layout_and_schedule();
-    host_.invalidate();
-    return;
-  }
+  const auto pane = pane_at(x, y);
+  if (!pane || tabs_[pane->tab]->load_state != LoadState::Ready) return;
+  scroll_view(tabs_[pane->tab]->view, viewport_in(*pane), wheel_distance(delta_x, ui_scale_),
+              wheel_distance(delta_y, ui_scale_), true);
+  layout_and_schedule();
+  host_.invalidate();
 }
 
 // ---- toast --------------------------------------------------------------------------------

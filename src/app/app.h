@@ -23,6 +23,7 @@
 #include "view/navigation.h"
 #include "view/panes.h"
 #include "view/render_plan.h"
+#include "view/scroll_bars.h"
 #include "view/scroll_input.h"
 #include "view/render_state.h"
 
@@ -136,6 +137,8 @@ class App {
   void layout_and_schedule();
   // The document area (below the chrome) and the panes in it.
   std::vector<Pane> panes() const;
+  // The pane showing a tab, if it is shown.
+  std::optional<Pane> pane_of(size_t tab) const;
   // Tab strip and toolbar: where the document area begins.
   double chrome_height() const;
   // Nothing the view wants is still missing (used to know when a picture is complete).
@@ -191,6 +194,14 @@ class App {
   void scroll_to_hit(size_t tab_index);
   void request_page_texts(const RenderPlan& plan);
   PaneSetup pane_setup() const;
+  // The one under a client point, and a pane's viewport.
+  std::optional<Pane> pane_at(double x, double y) const;
+  Viewport viewport_in(const Pane& pane) const;
+  // Runs `change` on the active tab's view when that tab is Ready, then relays
+  // out and repaints.
+  void change_active_view(const std::function<void(TabView&, const Viewport&)>& change);
+  // The scroll thumb of a pane on one axis, none when its content fits.
+  std::optional<ScrollThumb> thumb_of(const Pane& pane, bool vertical) const;
 
   std::shared_ptr<EngineQueue> queue_;
   std::shared_ptr<EventChannel> events_;

@@ -58,10 +58,10 @@ void App::request_page_texts(const RenderPlan& plan) {
 }
 
 std::optional<App::PagePoint> App::page_point(double x, double y, bool nearest) const {
+  // While dragging, a point above or below the pane still names its nearest page.
   for (const Pane& pane : panes()) {
     const RectD& r = pane.rect;
-    if (!nearest && (x < r.x || x >= r.right() || y < r.y || y >= r.bottom())) continue;
-    if (nearest && (x < r.x || x >= r.right())) continue;
+    if (x < r.x || x >= r.right() || (!nearest && (y < r.y || y >= r.bottom()))) continue;
     const Tab& tab = *tabs_[pane.tab];
     if (tab.load_state != LoadState::Ready || tab.view.page_count() == 0) return std::nullopt;
     const double content_y = std::clamp(y, r.y, r.bottom()) - r.y + tab.view.scroll_y;

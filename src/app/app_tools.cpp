@@ -100,18 +100,11 @@ void App::pointer_pressed(double x, double y) {
   }
   if (region.kind == HoverKind::VerticalScrollBar || region.kind == HoverKind::HorizontalScrollBar) {
     const bool vertical = region.kind == HoverKind::VerticalScrollBar;
-    for (const Pane& pane : panes()) {
-      if (pane.tab != region.index) continue;
-      const TabView& view = tabs_[pane.tab]->view;
-      const auto thumb =
-          vertical ? vertical_thumb(pane.rect.y, pane.rect.h, view.layout.content_height,
-                                    view.scroll_y, ui_scale_)
-                   : horizontal_thumb(pane.rect.x, pane.rect.w, view.layout.content_width,
-                                      view.scroll_x, ui_scale_);
-      if (!thumb) break;
-      thumb_drag_ = ThumbDrag{pane.tab, vertical, thumb_grab_offset(*thumb, vertical ? y : x)};
-      pointer_moved(x, y);  // a press on the track moves the thumb there at once
-    }
+    if (const auto pane = pane_of(region.index))
+      if (const auto thumb = thumb_of(*pane, vertical)) {
+        thumb_drag_ = ThumbDrag{pane->tab, vertical, thumb_grab_offset(*thumb, vertical ? y : x)};
+        pointer_moved(x, y);  // a press on the track moves the thumb there at once
+      }
     return host_.invalidate();
   }
   if (region.kind != HoverKind::Pane) return host_.invalidate();
@@ -138,20 +131,17 @@ void App::pointer_left() {
 void App::pointer_moved(double x, double y, bool left_button_held) {
   if (!left_button_held && (stroke_ || pan_ || selecting_doc_ || thumb_drag_)) pointer_cancelled();
   if (thumb_drag_) {
-    for (const Pane& pane : panes()) {
-      if (pane.tab != thumb_drag_->tab) continue;
-      TabView& view = tabs_[pane.tab]->view;
-      const Viewport viewport{pane.rect.w, pane.rect.h, ui_scale_};
-      if (thumb_drag_->vertical) {
-        if (auto thumb = vertical_thumb(pane.rect.y, pane.rect.h, view.layout.content_height,
-                                        view.scroll_y, ui_scale_))
-          view.scroll_y = thumb_drag_scroll(*thumb, y, thumb_drag_->grab,
-                                            view.layout.content_height, pane.rect.h);
-      } else if (auto thumb = horizontal_thumb(pane.rect.x, pane.rect.w, view.layout.content_width,
-                                               view.scroll_x, ui_scale_)) {
-        view.scroll_x = thumb_drag_scroll(*thumb, x, thumb_drag_->grab, view.layout.content_width,
-                                          pane.rect.w);
-      }
+    const auto pane = pane_of(thumb_drag_->tab);
+    const auto thumb = pane ? thumb_of(*pane, thumb_drag_->vertical) : std::nullopt;
+    if (thumb) {
+      TabView& view = tabs_[pane->tab]->view;
+      const Viewport viewport = viewport_in(*pane);
+      if (thumb_drag_->vertical)
+        view.scroll_y = thumb_drag_scroll(*thumb, y, thumb_drag_->grab,
+                                          view.layout.content_height, pane->rect.h);
+      else
+        view.scroll_x = thumb_drag_scroll(*thumb, x, thumb_drag_->grab,
+                                          view.layout.content_width, pane->rect.w);
       clamp_scroll(view, viewport);
       update_current_page(view, viewport);
       layout_and_schedule();
@@ -160,10 +150,7 @@ void App::pointer_moved(double x, double y, bool left_button_held) {
   }
   if (stroke_) {
     const Tab& tab = *tabs_[stroke_->tab];
-    const Pane* pane = nullptr;
-    const auto all = panes();
-    for (const Pane& p : all)
-      if (p.tab == stroke_->tab) pane = &p;
+    const auto pane = pane_of(stroke_->tab);
     if (!pane) return;
     auto at = point_in_page(tab.view, stroke_->page, PointD{pane->rect.x, pane->rect.y},
                             PointD{x, y});
@@ -242,17 +229,14 @@ void App::finish_stroke(Stroke stroke) {
 }
 
 void App::wheel_zoom(double delta, double x, double y) {
-  for (const Pane& pane : panes()) {
-    const RectD& r = pane.rect;
-    if (x < r.x || x >= r.right() || y < r.y || y >= r.bottom()) continue;
-    Tab& tab = *tabs_[pane.tab];
-    if (tab.load_state != LoadState::Ready) return;
-    const Viewport viewport{std::max(r.w, 1.0), std::max(r.h, 1.0), ui_scale_};
-    for (int steps = wheel_zoom_.add(delta); steps != 0; steps += steps > 0 ? -1 : 1)
-      zoom_step(tab.view, viewport, steps > 0, PointD{x - r.x, y - r.y});
-    layout_and_schedule();
-    return host_.invalidate();
-  }
+  const auto pane = pane_at(x, y);
+  if (!pane || tabs_[pane->tab]->load_state != LoadState::Ready) return;
+  const Viewport viewport = viewport_in(*pane);
+  for (int steps = wheel_zoom_.add(delta); steps != 0; steps += steps > 0 ? -1 : 1)
+    zoom_step(tabs_[pane->tab]->view, viewport, steps > 0,
+              PointD{x - pane->rect.x, y - pane->rect.y});
+  layout_and_schedule();
+  host_.invalidate();
 }
 
 App::Cursor App::cursor_at(double x, double y) const {

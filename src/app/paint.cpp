@@ -125,14 +125,13 @@ void paint_tool_preview(Canvas& canvas, const App& app, double s) {
   const auto& stroke = app.stroke();
   if (!stroke || stroke->points.size() < 2 || stroke->tab >= app.tabs().size()) return;
   const TabView& view = app.tabs()[stroke->tab]->view;
-  for (const Pane& pane : app.panes()) {
-    if (pane.tab != stroke->tab) continue;
-    const PointD origin{pane.rect.x, pane.rect.y};
+  if (const auto pane = app.pane_of(stroke->tab)) {
+    const PointD origin{pane->rect.x, pane->rect.y};
     auto screen = [&](PointF p) {
       auto r = page_rect_on_screen(view, stroke->page, origin, RectF{p.x, p.y, 0, 0});
       return r ? PointD{r->x, r->y} : PointD{};
     };
-    canvas.push_clip(to_box(pane.rect));
+    canvas.push_clip(to_box(pane->rect));
     if (app.tool() == App::Tool::Pen) {
       for (size_t i = 1; i < stroke->points.size(); ++i) {
         const PointD a = screen(stroke->points[i - 1]), b = screen(stroke->points[i]);
@@ -171,15 +170,12 @@ void paint_frame(App& app, Canvas& canvas, const FrameSize& frame) {
     paint_pane(canvas, app, *app.tabs()[pane.tab], pane.rect, frame.scale, colours);
   paint_tool_preview(canvas, app, frame.scale);
   paint_bars(bar_scene(app, frame.width, frame.height), app.bar_state(), colours, canvas);
-  if (const auto active = app.active_index(); active && app.find_bar_open()) {
-    for (const Pane& pane : app.panes()) {
-      if (pane.tab != *active) continue;
-      paint_find_bar(FindBarView{pane.rect, *app.find().query,
+  if (const auto active = app.active_index(); active && app.find_bar_open())
+    if (const auto pane = app.pane_of(*active))
+      paint_find_bar(FindBarView{pane->rect, *app.find().query,
                                  counter_text(app.find(), app.tabs()[*active]->doc_id),
                                  !app.prompt()},
                      canvas, frame, colours);
-    }
-  }
   if (app.prompt()) paint_prompt(*app.prompt(), canvas, frame, colours);
   if (!app.engine_error().empty()) {
     const double top = app.chrome_height();
