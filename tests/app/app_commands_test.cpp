@@ -17,20 +17,9 @@ KeyInput chord(int key, uint32_t modifiers = 0, std::u16string text = {}) {
   return input;
 }
 
-struct CommandsFixture : ::testing::Test {
-  std::shared_ptr<EngineQueue> queue = std::make_shared<EngineQueue>();
-  std::shared_ptr<EventChannel> channel = std::make_shared<EventChannel>();
-  testing::FakeHost host;
-  MemorySettingsStore settings;
-  App app{queue, channel, host, settings};
-
+struct CommandsFixture : ::testing::Test, testing::AppHarness {
   CommandsFixture() { app.set_client(1000, 800, 1); }
 
-  std::vector<EngineRequest> pushed() { return testing::pushed_requests(*queue); }
-  void deliver(EngineEvent event) {
-    channel->push(std::move(event));
-    app.drain_engine_events();
-  }
   void open_ready(const std::string& path, uint32_t pages = 10) {
     app.open_file(path);
     deliver(DocumentOpened{std::vector<PageSize>(pages, PageSize{600, 800}),

@@ -10,19 +10,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct AppFixture : ::testing::Test {
-  std::shared_ptr<EngineQueue> queue = std::make_shared<EngineQueue>();
-  std::shared_ptr<EventChannel> channel = std::make_shared<EventChannel>();
-  testing::FakeHost host;
-  MemorySettingsStore settings;
+struct AppFixture : ::testing::Test, testing::AppHarness {
+  // The clock App reads; the tests move it.
   std::chrono::steady_clock::time_point now{};
-  App app{queue, channel, host, settings, [this] { return now; }};
-
-  std::vector<EngineRequest> pushed() { return testing::pushed_requests(*queue); }
-  void deliver(EngineEvent event) {
-    channel->push(std::move(event));
-    app.drain_engine_events();
-  }
+  AppFixture() : AppHarness([this] { return now; }) {}
 };
 
 TEST_F(AppFixture, OpeningTheSamePathTwiceOnlyActivatesItsTab) {

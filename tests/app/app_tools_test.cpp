@@ -11,19 +11,8 @@
 namespace brisvel {
 namespace {
 
-struct ToolsFixture : ::testing::Test {
-  std::shared_ptr<EngineQueue> queue = std::make_shared<EngineQueue>();
-  std::shared_ptr<EventChannel> channel = std::make_shared<EventChannel>();
-  testing::FakeHost host;
-  MemorySettingsStore settings;
-  App app{queue, channel, host, settings};
-
+struct ToolsFixture : ::testing::Test, testing::AppHarness {
   ToolsFixture() { app.set_client(1000, 800, 1); }
-  std::vector<EngineRequest> pushed() { return testing::pushed_requests(*queue); }
-  void deliver(EngineEvent event) {
-    channel->push(std::move(event));
-    app.drain_engine_events();
-  }
   void open_ready(Permissions permissions = 0xFFFFFFFF) {
     app.open_file("/d/a.pdf");
     deliver(DocumentOpened{std::vector<PageSize>(3, PageSize{600, 800}), 1, permissions, false});

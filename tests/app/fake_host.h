@@ -4,8 +4,10 @@
 #include <type_traits>
 #include <string>
 
+#include "app/app.h"
 #include "app/ui_host.h"
 #include "engine/queue.h"
+#include "platform/settings_store.h"
 
 namespace brisvel::testing {
 
@@ -75,6 +77,25 @@ struct FakeHost : UiHost {
     T answer = std::move(answers.front());
     answers.pop_front();
     return answer;
+  }
+};
+
+// An App with a fake window, settings in memory, and the test playing the engine:
+// it reads what App pushed and delivers events as the engine would.
+struct AppHarness {
+  std::shared_ptr<EngineQueue> queue = std::make_shared<EngineQueue>();
+  std::shared_ptr<EventChannel> channel = std::make_shared<EventChannel>();
+  FakeHost host;
+  MemorySettingsStore settings;
+  App app;
+
+  explicit AppHarness(SteadyClock clock = std::chrono::steady_clock::now)
+      : app(queue, channel, host, settings, std::move(clock)) {}
+
+  std::vector<EngineRequest> pushed() { return pushed_requests(*queue); }
+  void deliver(EngineEvent event) {
+    channel->push(std::move(event));
+    app.drain_engine_events();
   }
 };
 

@@ -49,13 +49,8 @@ constexpr Rgba kLightAccent = rgb_hex(0xE5484D);
 constexpr Rgba kLightThumb = rgb_hex(0x6B7078, 0.5f), kDarkThumb = rgb_hex(0x9A9EA6, 0.5f);
 constexpr Rgba kToastFill = rgb_hex(0x111214, 0.86f);
 
-// One App with a fake window, as a test's whole world.
-struct Painter {
-  std::shared_ptr<EngineQueue> queue = std::make_shared<EngineQueue>();
-  std::shared_ptr<EventChannel> channel = std::make_shared<EventChannel>();
-  testing::FakeHost host;
-  MemorySettingsStore settings;
-  App app{queue, channel, host, settings};
+// One App with a fake window, as a test's whole world, and a canvas to paint it on.
+struct Painter : testing::AppHarness {
   RecordingCanvas canvas;
   double scale = 1, width = kWidth, height = kHeight;
 
@@ -65,10 +60,6 @@ struct Painter {
     app.set_client(w, h, s);
   }
 
-  void deliver(EngineEvent event) {
-    channel->push(std::move(event));
-    app.drain_engine_events();
-  }
   void open(const std::string& path, std::vector<PageSize> pages) {
     app.open_file(path);
     deliver(DocumentOpened{std::move(pages), app.tabs().back()->doc_id, 0, false});
