@@ -85,6 +85,20 @@ std::string hex(QRgb c) {
   }
 }
 
+// The red square fills `square` (pixels, right and bottom exclusive): red at its
+// centre and just inside its corners, white paper just outside each side.
+void expect_square(const QImage& image, const QRect& square) {
+  const int l = square.left(), t = square.top(), r = square.left() + square.width(),
+            b = square.top() + square.height(), cx = (l + r) / 2, cy = (t + b) / 2;
+  EXPECT_TRUE(pixel_is(image, cx, cy, kRed, 2));
+  EXPECT_TRUE(pixel_is(image, l + 2, t + 2, kRed, 2));
+  EXPECT_TRUE(pixel_is(image, r - 3, b - 3, kRed, 2));
+  EXPECT_TRUE(pixel_is(image, l - 4, cy, kWhite, 2));
+  EXPECT_TRUE(pixel_is(image, r + 4, cy, kWhite, 2));
+  EXPECT_TRUE(pixel_is(image, cx, t - 4, kWhite, 2));
+  EXPECT_TRUE(pixel_is(image, cx, b + 4, kWhite, 2));
+}
+
 class WindowPixels : public ::testing::TestWithParam<Theme> {};
 
 // At 1000 x 700 and scale 1 the pane starts below the 74-pixel chrome, and pages
@@ -110,14 +124,7 @@ TEST_P(WindowPixels, PagesSquareAndBackgroundWhereTheyBelong) {
     SCOPED_TRACE("fit width: a 976 x 1220 page at (12, 86), 2.44 pixels per point");
     const QImage image = window.grab().toImage();
     ASSERT_EQ(image.size(), QSize(1000, 700));
-    // The square covers x 256..500, y 330..574.
-    EXPECT_TRUE(pixel_is(image, 378, 452, kRed, 2));
-    EXPECT_TRUE(pixel_is(image, 258, 332, kRed, 2));
-    EXPECT_TRUE(pixel_is(image, 497, 571, kRed, 2));
-    EXPECT_TRUE(pixel_is(image, 252, 452, kWhite, 2));
-    EXPECT_TRUE(pixel_is(image, 504, 452, kWhite, 2));
-    EXPECT_TRUE(pixel_is(image, 378, 326, kWhite, 2));
-    EXPECT_TRUE(pixel_is(image, 378, 578, kWhite, 2));
+    expect_square(image, QRect(256, 330, 244, 244));
     // Paper, even in the dark palette.
     EXPECT_TRUE(pixel_is(image, 100, 150, kWhite));
     EXPECT_TRUE(pixel_is(image, 12, 600, kWhite));
@@ -138,14 +145,7 @@ TEST_P(WindowPixels, PagesSquareAndBackgroundWhereTheyBelong) {
   {
     SCOPED_TRACE("75 %: a 400 x 500 page at (300, 86), one pixel per point");
     const QImage image = window.grab().toImage();
-    // The square covers x 400..500, y 186..286.
-    EXPECT_TRUE(pixel_is(image, 450, 236, kRed, 2));
-    EXPECT_TRUE(pixel_is(image, 401, 187, kRed, 2));
-    EXPECT_TRUE(pixel_is(image, 498, 284, kRed, 2));
-    EXPECT_TRUE(pixel_is(image, 397, 236, kWhite, 2));
-    EXPECT_TRUE(pixel_is(image, 503, 236, kWhite, 2));
-    EXPECT_TRUE(pixel_is(image, 450, 183, kWhite, 2));
-    EXPECT_TRUE(pixel_is(image, 450, 289, kWhite, 2));
+    expect_square(image, QRect(400, 186, 100, 100));
     EXPECT_TRUE(pixel_is(image, 300, 100, kWhite));
     EXPECT_TRUE(pixel_is(image, 699, 585, kWhite));
     EXPECT_TRUE(pixel_is(image, 299, 300, theme.border));
