@@ -14,25 +14,6 @@ namespace {
 
 constexpr size_t kMaxQueryLength = 200;
 constexpr size_t kMaxSeedLength = 100;
-constexpr Permissions kCopyPermission = 0x10;
-
-std::u32string to_u32(std::u16string_view text) {
-  std::u32string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      continue;  // half a pair says nothing
-    }
-    out.push_back(c);
-  }
-  return out;
-}
-
-bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
 }  // namespace
 
@@ -82,7 +63,7 @@ std::optional<App::PagePoint> App::page_point(double x, double y, bool nearest) 
 void App::copy_selection() {
   Tab* tab = active_tab();
   if (!tab) return;
-  if (tab->text.selection.active && !(tab->permissions & kCopyPermission)) {
+  if (tab->text.selection.active && !may_copy(tab->permissions)) {
     show_toast(std::string(tr("이 문서는 암호로 복사가 제한되어 있습니다",
                               "Copying from this document is restricted by a password")));
     return;
@@ -135,7 +116,7 @@ void App::edit_find_query(std::u16string_view typed, bool backspace) {
     if (query.empty()) return;
     query.pop_back();
   } else {
-    for (char32_t c : to_u32(typed))
+    for (char32_t c : from_utf16(typed))
       if (!is_control(c) && query.size() < kMaxQueryLength) query.push_back(c);
   }
   find_.query = to_utf8(query);

@@ -15,7 +15,6 @@
 namespace brisvel {
 namespace {
 
-constexpr Permissions kEditPermissions = 0x28;
 constexpr Rgb kStrokeColour{229, 57, 53};
 constexpr Rgb kHighlightColour{255, 235, 59};
 constexpr float kPenWidth = 2.0f, kShapeBorder = 1.5f;
@@ -57,7 +56,7 @@ RectF spanned(PointF a, PointF b) {
 bool App::may_annotate_active() {
   Tab* tab = active_tab();
   if (!tab || tab->load_state != LoadState::Ready) return false;
-  if (tab->permissions & kEditPermissions) return true;
+  if (may_annotate(tab->permissions)) return true;
   show_toast(restricted_text());
   return false;
 }

@@ -49,12 +49,10 @@ int logical_key(const KeyInput& in) {
   return k;
 }
 
-bool is_control_char(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
-
 std::u16string printable(const std::u16string& text) {
   std::u16string out;
   for (char16_t c : text)
-    if (!is_control_char(c)) out += c;
+    if (!is_control(c)) out += c;
   return out;
 }
 

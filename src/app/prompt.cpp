@@ -8,26 +8,6 @@
 namespace brisvel {
 namespace {
 
-bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
-
-// Joins surrogate pairs; a lone half is dropped.
-std::u32string from_utf16(std::u16string_view text) {
-  std::u32string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char16_t u = text[i];
-    if (u >= 0xD800 && u <= 0xDBFF) {
-      if (i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-        out += static_cast<char32_t>(0x10000 + ((u - 0xD800) << 10) + (text[i + 1] - 0xDC00));
-        ++i;
-      }
-    } else if (u < 0xDC00 || u > 0xDFFF) {
-      out += u;
-    }
-  }
-  return out;
-}
-
 bool is_password_kind(PromptKind kind) {
   return kind == PromptKind::OpenPassword || kind == PromptKind::Protect;
 }
@@ -401,68 +381,6 @@ PromptFieldView prompt_field_view(const Prompt& prompt, double available, double
 std::string prompt_bottom_line(const Prompt& prompt) {
   if (prompt.error) return *prompt.error;
   return std::string(tr("Enter 확인 · Esc 취소", "Enter to continue · Esc to cancel"));
-}
-
-// ---- UTF-8 -----------------------------------------------------------------------------
-
-std::string to_utf8(std::u32string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char32_t c : text) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      if (c >= 0xD800 && c <= 0xDFFF) continue;
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c <= 0x10FFFF) {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
-std::u32string from_utf8(std::string_view text) {
-  std::u32string out;
-  out.reserve(text.size());
-  size_t i = 0;
-  while (i < text.size()) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    const size_t len = b < 0x80           ? 1
-                       : (b >> 5) == 0x6  ? 2
-                       : (b >> 4) == 0xE  ? 3
-                       : (b >> 3) == 0x1E ? 4
-                                          : 0;
-    if (len == 0 || i + len > text.size()) {
-      ++i;
-      continue;
-    }
-    char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-    bool ok = true;
-    for (size_t k = 1; k < len; ++k) {
-      const auto cont = static_cast<unsigned char>(text[i + k]);
-      if ((cont & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      c = (c << 6) | (cont & 0x3F);
-    }
-    static constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (!ok || c < kMinimum[len] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-      ++i;
-      continue;
-    }
-    out += c;
-    i += len;
-  }
-  return out;
 }
 
 }  // namespace brisvel

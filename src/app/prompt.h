@@ -17,6 +17,7 @@
 #include "app/commands.h"
 #include "app/page_range.h"
 #include "engine/protocol.h"
+#include "unicode/unicode.h"
 #include "view/geometry.h"
 
 namespace brisvel {
@@ -204,8 +205,5 @@ PromptFieldView prompt_field_view(const Prompt& prompt, double text_width_availa
 
 // The key help line, or the error when there is one.
 std::string prompt_bottom_line(const Prompt& prompt);
-
-std::string to_utf8(std::u32string_view text);
-std::u32string from_utf8(std::string_view text);  // invalid sequences dropped
 
 }  // namespace brisvel

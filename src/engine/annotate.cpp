@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "i18n/utf8.h"
+#include "unicode/unicode.h"
 #include "engine/find.h"
 #include "engine/page_text.h"
 #include "engine/pdfium/handles.h"
@@ -201,20 +201,8 @@ std::optional<int> annotation_subtype(const AddAnnotation& request) {
 }
 
 std::string utf8_from_utf16_units(std::span<const FPDF_WCHAR> units) {
-  std::string out;
-  for (size_t i = 0; i < units.size() && units[i] != 0; ++i) {
-    const char32_t unit = units[i];
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-        units[i + 1] <= 0xDFFF) {
-      append_utf8(out, 0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00));
-      ++i;
-    } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-      append_utf8(out, 0xFFFD);
-    } else {
-      append_utf8(out, unit);
-    }
-  }
-  return out;
+  const auto end = std::find(units.begin(), units.end(), FPDF_WCHAR{0});
+  return utf8_from_utf16(std::u16string(units.begin(), end));
 }
 
 std::string annotation_string(const pdfium::PdfiumLibrary& lib, FPDF_ANNOTATION annotation,

@@ -31,13 +31,6 @@ int32_t device_units(double points);
 std::optional<UserPoint> display_to_user(const pdfium::PdfiumLibrary& lib, FPDF_PAGE page,
                                          PageSize size, PointF at);
 
-// A permission word lets annotations be added with either "modify contents"
-// (0x08) or "add and change annotations" (0x20).
-inline constexpr Permissions kAnnotatePermissions = 0x28;
-inline bool may_annotate(Permissions permissions) {
-  return (permissions & kAnnotatePermissions) != 0;
-}
-
 // PDFium's annotation subtype for a request; null when its kind, variant and
 // payload do not belong together.
 std::optional<int> annotation_subtype(const AddAnnotation& request);

@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/page_text.h"
 #include "engine/pdfium/handles.h"
+#include "unicode/unicode.h"
 
 namespace brisvel {
 namespace {
@@ -125,50 +126,6 @@ void end_find_for_document(Engine& engine, FindJob& job, DocId doc) {
   if (it == job.waiting.end()) return;
   job.waiting.erase(it);
   engine.send(FindFinished{job.generation, doc});
-}
-
-std::u16string utf16_from_utf8(std::string_view text) {
-  std::u16string out;
-  out.reserve(text.size());
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-  size_t i = 0;
-  while (i < text.size()) {
-    const unsigned char lead = byte(i);
-    size_t extra = 0;
-    char32_t c = lead, min = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      extra = 1;
-      c = lead & 0x1F;
-      min = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      extra = 2;
-      c = lead & 0x0F;
-      min = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      extra = 3;
-      c = lead & 0x07;
-      min = 0x10000;
-    }
-    // A stray continuation byte or an impossible lead is malformed on its own.
-    bool valid = lead < 0x80 || extra > 0;
-    for (size_t k = 1; valid && k <= extra; ++k) {
-      valid = i + k < text.size() && (byte(i + k) & 0xC0) == 0x80;
-      if (valid) c = (c << 6) | (byte(i + k) & 0x3F);
-    }
-    if (!valid || c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-      out += u'\uFFFD';
-      ++i;
-      continue;
-    }
-    i += extra + 1;
-    if (c < 0x10000) {
-      out += static_cast<char16_t>(c);
-    } else {
-      out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-      out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-    }
-  }
-  return out;
 }
 
 }  // namespace brisvel

@@ -38,7 +38,5 @@ void search_one_page(Engine& engine, FindJob& job);
 // searching reaches zero. The job ends with the last document.
 void end_find_for_document(Engine& engine, FindJob& job, DocId doc);
 
-// UTF-8 to UTF-16; malformed bytes become U+FFFD.
-std::u16string utf16_from_utf8(std::string_view text);
 
 }  // namespace brisvel

@@ -6,12 +6,12 @@
 
 #include "engine/engine.h"
 #include "engine/pdfium/handles.h"
+#include "unicode/unicode.h"
 
 namespace brisvel {
 namespace {
 
 constexpr double kUnitsPerPoint = 64.0;
-constexpr char32_t kReplacement = 0xFFFD;
 
 int device_units(float points) {
   const double units = std::round(static_cast<double>(points) * kUnitsPerPoint);
@@ -70,7 +70,7 @@ PageChars join_code_units(std::span<const uint32_t> units, std::span<const CharB
       continue;
     }
     const bool scalar = u <= 0x10FFFF && !is_high_surrogate(u) && !is_low_surrogate(u);
-    out.chars.push_back(scalar ? static_cast<char32_t>(u) : kReplacement);
+    out.chars.push_back(scalar ? static_cast<char32_t>(u) : kReplacementCharacter);
     out.boxes.push_back(boxes[i]);
   }
   return out;

@@ -10,13 +10,14 @@
 #include <variant>
 #include <vector>
 
+#include "engine/protocol/permissions.h"
+
 namespace brisvel {
 
 using DocId = uint32_t;
 using JobId = uint32_t;
 using SessionId = uint32_t;
 using FindGeneration = uint32_t;
-using Permissions = uint32_t;
 
 // Points of the page as displayed (its /Rotate applied).
 struct PageSize {
@@ -56,6 +57,9 @@ using Message = std::string;
 // BGRx, stride = width * 4, top row first; the fourth byte is always 0xFF.
 using Pixels = std::vector<uint8_t>;
 
+// PDFium makes no bitmap with a side longer than this.
+inline constexpr uint32_t kMaxBitmapSide = 16384;
+
 struct RenderItem {
   DocId doc = 0;
   uint32_t page = 0;
@@ -74,29 +78,51 @@ struct PreviewItem {
 
 // ---- Tool jobs (the payload of RunTool) -------------------------------------------------
 
-struct PageSource {
-  std::optional<DocId> doc;             // an open document, or
-  std::filesystem::path path;           // a file that is not open
+// Where AssemblePages takes pages from: an open document with its unsaved
+// changes, or a file on disk opened for the job without a password.
+struct FromDocument {
+  DocId doc = 0;
+  friend bool operator==(const FromDocument&, const FromDocument&) = default;
+};
+struct FromFile {
+  std::filesystem::path path;
+  friend bool operator==(const FromFile&, const FromFile&) = default;
+};
+using PageSource = std::variant<FromDocument, FromFile>;
+// Pages of one source in output order; an empty list means every page.
+struct AssembleItem {
+  PageSource source;
+  std::vector<uint32_t> pages;
+  friend bool operator==(const AssembleItem&, const AssembleItem&) = default;
+};
+// A page of the new document and its quarter turns, positive clockwise.
+struct PageTurn {
   uint32_t page = 0;
-  uint8_t quarter_turns = 0;
+  int32_t quarter_turns = 0;
+  friend bool operator==(const PageTurn&, const PageTurn&) = default;
 };
 struct AssemblePages {
-  std::vector<PageSource> pages;
+  std::vector<AssembleItem> items;
+  std::vector<PageTurn> turns;
   std::filesystem::path output;
 };
 struct SplitDocument {
   DocId doc = 0;
-  std::vector<std::vector<uint32_t>> parts;
+  uint32_t pages_per_file = 1;
   std::filesystem::path folder;
+  std::string stem;
 };
 struct ExportImages {
   DocId doc = 0;
-  std::vector<uint32_t> pages;
+  std::vector<uint32_t> pages;  // in the order given, duplicates kept
   std::filesystem::path folder;
-  bool png = false;
+  std::string stem;
+  uint32_t dpi = 150;
+  bool jpeg = false;
 };
 struct ExportText {
   DocId doc = 0;
+  std::vector<uint32_t> pages;
   std::filesystem::path output;
 };
 struct SaveAs {
@@ -105,7 +131,7 @@ struct SaveAs {
 };
 struct AddPassword {
   DocId doc = 0;
-  std::string password;
+  std::string password;  // exactly as typed
   std::filesystem::path output;
 };
 struct RemovePassword {
@@ -122,15 +148,22 @@ struct RecognizeTextToFile {
 };
 struct SignDocument {
   DocId doc = 0;
+  std::string thumbprint;  // the certificate's SHA-1, 40 hex digits
   std::filesystem::path output;
+  bool visible = false;
+  uint32_t page = 0;
+  float x = 0, y = 0, w = 0, h = 0;  // display points
+  bool timestamp = false;
 };
 struct ResizePages {
   DocId doc = 0;
+  float width = 0, height = 0;  // points
   std::filesystem::path output;
-  float w_pt = 0, h_pt = 0;
 };
 struct PrintDocument {
   DocId doc = 0;
+  std::vector<uint32_t> pages;  // in print order, duplicates printed again
+  std::filesystem::path path;   // the print job's document name
 };
 
 using ToolJob = std::variant<AssemblePages, SplitDocument, ExportImages, ExportText, SaveAs,

@@ -8,8 +8,6 @@
 
 namespace brisvel {
 
-inline constexpr uint32_t kMaxBitmapSide = 16384;
-
 // Whether PDFium can be asked for this item at all (bitmap 1..16384 on each
 // side; page size and clip must fit an int).
 bool renderable(const RenderItem& item);

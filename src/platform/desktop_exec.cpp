@@ -1,6 +1,6 @@
 #include "platform/desktop_exec.h"
 
-#include "platform/utf8.h"
+#include "unicode/unicode.h"
 
 namespace brisvel {
 namespace {

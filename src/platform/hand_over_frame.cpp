@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/utf8.h"
+#include "unicode/unicode.h"
 
 namespace brisvel {
 namespace {

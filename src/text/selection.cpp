@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <tuple>
-#include "i18n/utf8.h"
+
+#include "unicode/unicode.h"
 
 namespace brisvel {
 namespace {
@@ -15,7 +16,7 @@ bool before(const TextPos& a, const TextPos& b) {
 bool copyable(char32_t c) {
   if (c == 0 || c == 0xFFFE || c == 0xFFFF) return false;
   // Encoded, a surrogate or a value past U+10FFFF would make the text invalid UTF-8.
-  return c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+  return c <= 0x10FFFF && !is_surrogate(c);
 }
 
 const PageText* find_page(const PageTexts& pages, uint64_t page) {

@@ -13,8 +13,6 @@ namespace brisvel {
 
 enum class RenderKind : uint8_t { Base = 0, Thumbnail = 1, Detail = 2 };
 
-// PDFium makes no bitmap with a side longer than this.
-inline constexpr uint32_t kRenderSideLimit = 16384;
 // Base bitmaps stay under this many pixels; a larger page gets detail tiles.
 inline constexpr double kBasePixelLimit = 3'000'000;
 

@@ -14,7 +14,7 @@ constexpr double kDetailGrid = 256;
 
 uint32_t scaled_side(double side, double c) {
   const double v = std::round(side * c);
-  return static_cast<uint32_t>(std::clamp(v, 1.0, double(kRenderSideLimit)));
+  return static_cast<uint32_t>(std::clamp(v, 1.0, double(kMaxBitmapSide)));
 }
 
 // [lo, hi) of one axis in page pixels.
@@ -26,7 +26,7 @@ std::pair<double, double> detail_span(double scroll, double page_origin, double 
   lo = std::clamp(lo, 0.0, page_side);
   hi = std::clamp(hi, 0.0, page_side);
   // The limit is a multiple of the grid, so the far edge stays on it.
-  return {lo, std::min(hi, lo + kRenderSideLimit)};
+  return {lo, std::min(hi, lo + kMaxBitmapSide)};
 }
 
 }  // namespace
@@ -35,7 +35,7 @@ PixelSize base_bitmap_size(double w, double h) {
   w = std::max(w, 1.0);
   h = std::max(h, 1.0);
   const double c = std::min({1.0, std::sqrt(kBasePixelLimit / std::max(w * h, 1.0)),
-                             kRenderSideLimit / w, kRenderSideLimit / h});
+                             kMaxBitmapSide / w, kMaxBitmapSide / h});
   return {scaled_side(w, c), scaled_side(h, c)};
 }
 

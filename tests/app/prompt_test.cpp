@@ -12,18 +12,7 @@ namespace {
 
 const PromptDocument kTen{10, "/d/report.pdf"};
 
-std::u16string u16(std::u32string_view text) {
-  std::u16string out;
-  for (char32_t c : text) {
-    if (c >= 0x10000) {
-      out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-      out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(c);
-    }
-  }
-  return out;
-}
+std::u16string u16(std::u32string_view text) { return utf16_from_utf8(to_utf8(text)); }
 
 template <typename T>
 const T& as(const PromptOutcome& outcome) {

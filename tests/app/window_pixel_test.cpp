@@ -17,7 +17,7 @@
 #include <ostream>
 #include <string>
 
-#include "app/program.h"
+#include "app/shell/program.h"
 #include "fixtures/pdf_writer.h"
 #include "platform/settings_store.h"
 

@@ -492,21 +492,5 @@ TEST_F(TextFind, AThousandPagesAreSearchedOnePagePerTurn) {
   EXPECT_LE(e_.engine->document(1)->loaded_pages(), 12u);
 }
 
-TEST(Utf16FromUtf8, MalformedBytesBecomeReplacementCharacters) {
-  const struct {
-    std::string in;
-    std::u16string out;
-  } cases[] = {
-      {"a\xC3\xA9", u"a\u00E9"},
-      {"\xF0\x9F\x98\x80", u"\U0001F600"},
-      {"\xC0\x80", u"\uFFFD\uFFFD"},            // overlong
-      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // an encoded surrogate
-      {"\xE2\x82"
-       "x",
-       u"\uFFFD\uFFFDx"},  // cut short
-  };
-  for (const auto& c : cases) EXPECT_EQ(utf16_from_utf8(c.in), c.out) << c.in;
-}
-
 }  // namespace
 }  // namespace brisvel

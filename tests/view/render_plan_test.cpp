@@ -15,7 +15,7 @@ namespace {
 
 using testing_view::OnePane;
 
-static_assert(kRenderSideLimit == kMaxBitmapSide, "the planner asks for what the engine renders");
+static_assert(kMaxBitmapSide == kMaxBitmapSide, "the planner asks for what the engine renders");
 
 constexpr PageSize kA4{595, 842};
 
@@ -66,9 +66,9 @@ TEST_P(RenderPlanSettles, AgainstAnEngineThatRendersEverything) {
 
   for (const RenderItem& item : pane.rendered) {
     EXPECT_GE(item.bitmap_width, 1u);
-    EXPECT_LE(item.bitmap_width, kRenderSideLimit);
+    EXPECT_LE(item.bitmap_width, kMaxBitmapSide);
     EXPECT_GE(item.bitmap_height, 1u);
-    EXPECT_LE(item.bitmap_height, kRenderSideLimit);
+    EXPECT_LE(item.bitmap_height, kMaxBitmapSide);
   }
   const PageRange visible = on_screen(pane);
   ASSERT_FALSE(visible.empty());
@@ -175,7 +175,7 @@ TEST(RenderPlan, SmallScrollsReuseTheDetailTileAndLargeOnesReplaceIt) {
 TEST(RenderPlan, DetailTilesStayWithinTheBitmapLimit) {
   const auto region = detail_region({0, 0, 40000, 300}, 1000, 0, 17000, 300);
   ASSERT_TRUE(region);
-  EXPECT_EQ(region->w, kRenderSideLimit);
+  EXPECT_EQ(region->w, kMaxBitmapSide);
   EXPECT_EQ(region->x % 256, 0u);
   EXPECT_FALSE(detail_region({0, 0, 400, 300}, 0, 2000, 1000, 500)) << "page out of view";
 }

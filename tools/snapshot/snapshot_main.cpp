@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
+#include "app/shell/program.h"
 #include "i18n/language.h"
 #include "platform/settings_store.h"
 

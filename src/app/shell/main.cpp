@@ -11,9 +11,9 @@
 #include <QTranslator>
 #include <filesystem>
 
-#include "app/desktop.h"
-#include "app/program.h"
-#include "app/startup.h"
+#include "app/shell/desktop.h"
+#include "app/shell/program.h"
+#include "app/shell/startup.h"
 #include "platform/command_line.h"
 #include "platform/desktop_entry.h"
 #include "platform/hand_over.h"

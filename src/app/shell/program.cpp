@@ -1,6 +1,6 @@
-#include "app/program.h"
+#include "app/shell/program.h"
 
-#include "app/desktop.h"
+#include "app/shell/desktop.h"
 #include "engine/engine.h"
 #include "gfx/qpainter_canvas.h"
 

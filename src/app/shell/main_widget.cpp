@@ -1,4 +1,4 @@
-#include "app/main_widget.h"
+#include "app/shell/main_widget.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/app.h"
-#include "app/main_widget.h"
+#include "app/shell/main_widget.h"
 #include "engine/queue.h"
 
 namespace brisvel {

@@ -5,8 +5,8 @@
 #include <QMenu>
 #include <QMessageBox>
 
-#include "app/desktop.h"
-#include "app/main_widget.h"
+#include "app/shell/desktop.h"
+#include "app/shell/main_widget.h"
 
 namespace brisvel {
 namespace {

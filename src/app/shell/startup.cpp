@@ -1,4 +1,4 @@
-#include "app/startup.h"
+#include "app/shell/startup.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -7,8 +7,8 @@
 #include <QTranslator>
 
 #include "app/app.h"
-#include "app/desktop.h"
-#include "app/main_widget.h"
+#include "app/shell/desktop.h"
+#include "app/shell/main_widget.h"
 #include "i18n/language.h"
 #include "platform/hand_over_frame.h"
 #include "platform/hand_over_server.h"
