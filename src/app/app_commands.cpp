@@ -291,21 +291,8 @@ void App::text_typed(std::u16string_view text) {
 }
 
 void App::scroll_key(ScrollKey key) {
-  change_active_view([&](TabView& view, const Viewport& viewport) {
-    const double line = arrow_step(ui_scale_), page = page_step(ui_scale_, viewport.height);
-    switch (key) {
-      case ScrollKey::Up: scroll_view(view, viewport, 0, -line, true); break;
-      case ScrollKey::Down: scroll_view(view, viewport, 0, line, true); break;
-      case ScrollKey::Left: scroll_view(view, viewport, -line, 0, false); break;
-      case ScrollKey::Right: scroll_view(view, viewport, line, 0, false); break;
-      case ScrollKey::PageUp:
-      case ScrollKey::ShiftSpace: scroll_view(view, viewport, 0, -page, true); break;
-      case ScrollKey::PageDown:
-      case ScrollKey::Space: scroll_view(view, viewport, 0, page, true); break;
-      case ScrollKey::Home: brisvel::go_to_page(view, viewport, 0, false); break;
-      case ScrollKey::End: brisvel::go_to_page(view, viewport, view.page_count() - 1, true); break;
-    }
-  });
+  change_active_view(
+      [&](TabView& view, const Viewport& viewport) { scroll_by_key(view, viewport, key); });
 }
 
 void App::zoom_active(bool zoom_in) {

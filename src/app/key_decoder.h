@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/commands.h"
+#include "view/navigation.h"
 
 namespace brisvel {
 
@@ -67,10 +68,6 @@ enum class KeyActionKind : uint8_t {
   OpenPasswordPrompt,
   LeaveTool, ClearPending, LeaveFullScreen,
   Scroll,
-};
-
-enum class ScrollKey : uint8_t {
-  Up, Down, Left, Right, PageUp, PageDown, Space, ShiftSpace, Home, End,
 };
 
 struct KeyAction {

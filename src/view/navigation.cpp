@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "view/page_layout.h"
+#include "view/scroll_input.h"
 #include "view/view_layout.h"
 #include "view/zoom.h"
 
@@ -66,6 +67,31 @@ void scroll_view(TabView& view, const Viewport& viewport, double dx, double dy, 
 
 void next_page(TabView& view, const Viewport& viewport) { step_page(view, viewport, +1); }
 void previous_page(TabView& view, const Viewport& viewport) { step_page(view, viewport, -1); }
+
+void scroll_by_key(TabView& view, const Viewport& viewport, ScrollKey key) {
+  const double line = arrow_step(viewport.ui_scale);
+  const double page = page_step(viewport.ui_scale, viewport.height);
+  // Sideways arrows scroll only content that is really wider than the pane.
+  const bool wide = view.view_mode != ViewMode::SinglePage &&
+                    view.layout.content_width > viewport.width + 1;
+  switch (key) {
+    case ScrollKey::Up: return scroll_view(view, viewport, 0, -line, true);
+    case ScrollKey::Down: return scroll_view(view, viewport, 0, line, true);
+    case ScrollKey::Left:
+      return wide ? scroll_view(view, viewport, -line, 0, true) : previous_page(view, viewport);
+    case ScrollKey::Right:
+      return wide ? scroll_view(view, viewport, line, 0, true) : next_page(view, viewport);
+    case ScrollKey::PageUp:
+    case ScrollKey::ShiftSpace: return scroll_view(view, viewport, 0, -page, true);
+    case ScrollKey::PageDown:
+    case ScrollKey::Space: return scroll_view(view, viewport, 0, page, true);
+    case ScrollKey::Home: return go_to_page(view, viewport, 0, false);
+    case ScrollKey::End:
+      go_to_page(view, viewport, int64_t{view.page_count()} - 1, false);
+      if (view.view_mode != ViewMode::SinglePage) scroll_view(view, viewport, 0, 1e9, true);
+      return;
+  }
+}
 
 void set_view_mode(TabView& view, const Viewport& viewport, ViewMode mode) {
   if (mode == view.view_mode) return;

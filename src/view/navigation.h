@@ -24,6 +24,14 @@ void scroll_view(TabView& view, const Viewport& viewport, double dx, double dy, 
 void next_page(TabView& view, const Viewport& viewport);
 void previous_page(TabView& view, const Viewport& viewport);
 
+enum class ScrollKey : uint8_t {
+  Up, Down, Left, Right, PageUp, PageDown, Space, ShiftSpace, Home, End,
+};
+// One scroll key on a view. Left and Right turn pages unless the content is
+// wider than the viewport; End shows the very bottom of the last page except
+// in SinglePage, where the last page shows from its top.
+void scroll_by_key(TabView& view, const Viewport& viewport, ScrollKey key);
+
 void set_view_mode(TabView& view, const Viewport& viewport, ViewMode mode);
 
 enum class ZoomChoice { FitWidth, FitPage, ActualSize };

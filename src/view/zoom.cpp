@@ -17,6 +17,16 @@ double reference_width(std::span<const PageSize> sizes, ViewMode mode, uint32_t 
   return widest;
 }
 
+// Fit page must fit every page shown beside the current one: in a two-page row
+// a taller neighbour would otherwise be cut off.
+double reference_height(std::span<const PageSize> sizes, ViewMode mode, uint32_t current) {
+  double tallest = at_least_one(sizes[current].h);
+  const size_t partner = current ^ 1u;
+  if (mode == ViewMode::TwoPages && partner < sizes.size())
+    tallest = std::max(tallest, at_least_one(sizes[partner].h));
+  return tallest;
+}
+
 }  // namespace
 
 float clamp_zoom(double zoom) {
@@ -41,7 +51,7 @@ float effective_zoom(std::span<const PageSize> sizes, ViewMode mode, ZoomMode zo
                             px_per_pt);
   if (zoom_mode == ZoomMode::FitWidth) return clamp_zoom(fit_width);
   const double fit_height = std::max(viewport.height - 2 * gap, 50.0) /
-                            (px_per_pt * at_least_one(sizes[current].h));
+                            (px_per_pt * reference_height(sizes, mode, current));
   return clamp_zoom(std::min(fit_width, fit_height));
 }
 

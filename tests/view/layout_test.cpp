@@ -233,6 +233,30 @@ TEST(Layout, FreeZoomIsClampedAndFitModesIgnoreTheFactor) {
   EXPECT_NEAR(fit.zoom, 1.230252f, 1e-6);
 }
 
+// Pages turned 0, 90, 180 and 270 degrees: in two-page view at fit page the
+// whole first row, the taller page too, shows when the file opens, whichever
+// page of the row is current.
+TEST(Layout, FitPageInTwoPagesFitsTheTallerPageOfTheRow) {
+  const Viewport vp{1400, 700, 1.0};
+  for (const auto& sizes : {std::vector<PageSize>{kA4Landscape, kA4, kA4Landscape, kA4},
+                            std::vector<PageSize>{kA4, kA4Landscape, kA4, kA4Landscape}}) {
+    for (uint32_t current : {0u, 1u}) {
+      TabView view;
+      view.page_sizes = sizes;
+      view.view_mode = ViewMode::TwoPages;
+      view.zoom_mode = ZoomMode::FitPage;
+      view.current_page = current;
+      layout_view(view, vp);
+      const PageRect& left = view.layout.rects[0];
+      const PageRect& right = view.layout.rects[1];
+      EXPECT_EQ(view.scroll_y, 0);
+      EXPECT_GE(std::min(left.y, right.y), 0);
+      EXPECT_LE(std::max(left.bottom(), right.bottom()), vp.height)
+          << "current page " << current << ", first page " << sizes[0].w << " wide";
+    }
+  }
+}
+
 // Panes of one pixel or less must give finite geometry and a clamped scroll.
 TEST(Layout, TinyPanesStaySane) {
   for (ViewMode mode : {ViewMode::Continuous, ViewMode::TwoPages, ViewMode::SinglePage}) {

@@ -150,6 +150,58 @@ TEST(Navigation, HomeShowsOneGapAboveTheFirstPageAndEndReachesTheBottom) {
   EXPECT_EQ(view.current_page, 0u);
 }
 
+TEST(ScrollByKey, SidewaysArrowsTurnPagesUnlessTheContentIsWider) {
+  const Viewport vp{1000, 800, 1.0};
+  struct Case {
+    const char* name;
+    ViewMode mode;
+    ZoomMode zoom_mode;
+    float factor;
+    bool scrolls_sideways;
+  } cases[] = {
+      {"fit width", ViewMode::Continuous, ZoomMode::FitWidth, 1, false},
+      {"fit page, two pages", ViewMode::TwoPages, ZoomMode::FitPage, 1, false},
+      {"zoomed in past the pane", ViewMode::Continuous, ZoomMode::Free, 3, true},
+      {"single page zoomed in", ViewMode::SinglePage, ZoomMode::Free, 3, false},
+  };
+  for (const Case& c : cases) {
+    TabView view = document(10, c.mode, vp, c.zoom_mode, c.factor);
+    go_to_page(view, vp, 4, false);
+    const uint32_t page = view.current_page;
+    scroll_by_key(view, vp, ScrollKey::Right);
+    if (c.scrolls_sideways) {
+      EXPECT_EQ(view.scroll_x, 60) << c.name;
+      EXPECT_EQ(view.current_page, page) << c.name;
+      scroll_by_key(view, vp, ScrollKey::Left);
+      EXPECT_EQ(view.scroll_x, 0) << c.name;
+    } else {
+      const uint32_t step = c.mode == ViewMode::TwoPages ? 2 : 1;
+      EXPECT_EQ(view.current_page, page + step) << c.name;
+      EXPECT_EQ(view.scroll_x, 0) << c.name;
+      scroll_by_key(view, vp, ScrollKey::Left);
+      EXPECT_EQ(view.current_page, page) << c.name;
+    }
+  }
+}
+
+TEST(ScrollByKey, EndShowsTheBottomOfTheLastPageOrItsTopInSinglePage) {
+  const Viewport vp{1000, 800, 1.25};
+  TabView continuous = document(10, ViewMode::Continuous, vp, ZoomMode::FitWidth);
+  scroll_by_key(continuous, vp, ScrollKey::End);
+  EXPECT_EQ(continuous.scroll_y, max_scroll_y(continuous, vp));
+  EXPECT_EQ(continuous.current_page, 9u);
+
+  TabView single = document(10, ViewMode::SinglePage, vp, ZoomMode::FitWidth);
+  scroll_by_key(single, vp, ScrollKey::End);
+  EXPECT_EQ(single.current_page, 9u);
+  EXPECT_EQ(single.scroll_y, 0) << "the last page shows from its top";
+  ASSERT_GT(max_scroll_y(single, vp), 0) << "the page is taller than the pane";
+
+  scroll_by_key(continuous, vp, ScrollKey::Home);
+  EXPECT_EQ(continuous.scroll_y, 0);
+  EXPECT_EQ(continuous.current_page, 0u);
+}
+
 TEST(Navigation, GoToPageClampsItsRequest) {
   const Viewport vp{1000, 800, 1.0};
   TabView view = document(10, ViewMode::Continuous, vp, ZoomMode::FitWidth);
