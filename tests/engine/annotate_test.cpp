@@ -1,4 +1,4 @@
-#include "engine/annotate.h"
+#include "engine/ops/annotate.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "direct_engine.h"
-#include "engine/tools/save.h"
+#include "engine/ops/save.h"
 #include "engine/undo.h"
 #include "fixtures/pdf_writer.h"
 #include "i18n/tr.h"

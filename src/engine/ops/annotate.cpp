@@ -1,4 +1,4 @@
-#include "engine/annotate.h"
+#include "engine/ops/annotate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,12 +6,10 @@
 #include <new>
 #include <vector>
 
-#include "engine/engine.h"
+#include "engine/ops/context.h"
 #include "unicode/unicode.h"
-#include "engine/find.h"
-#include "engine/page_text.h"
+#include "engine/ops/page_text.h"
 #include "engine/pdfium/handles.h"
-#include "engine/undo.h"
 #include "i18n/tr.h"
 
 namespace brisvel {
@@ -215,40 +213,41 @@ std::string annotation_string(const pdfium::PdfiumLibrary& lib, FPDF_ANNOTATION 
   return utf8_from_utf16_units(buffer);
 }
 
-void handle_add_annotation(Engine& engine, UndoStacks& stacks, const AddAnnotation& request) {
-  DocumentEntry* entry = engine.document(request.doc);
+void handle_add_annotation(OpContext& context, const AddAnnotation& request) {
+  UndoStacks& stacks = context.undo_stacks();
+  DocumentEntry* entry = context.document(request.doc);
   if (entry && !may_annotate(entry->permissions())) {
-    engine.send(Notice{restricted_message()});
+    context.send(Notice{restricted_message()});
     return;
   }
   const std::optional<int> subtype = annotation_subtype(request);
-  FPDF_PAGE page = entry && subtype ? engine.page(request.doc, request.page) : nullptr;
+  FPDF_PAGE page = entry && subtype ? context.page(request.doc, request.page) : nullptr;
   std::optional<uint32_t> index;
   try {
     if (page)
-      index = create_annotation(engine.lib(), page, displayed_page_size(engine, request.doc, request.page),
+      index = create_annotation(context.lib(), page, displayed_page_size(context, request.doc, request.page),
                                 request, *subtype);
     if (index) stacks.push(request.doc, AnnotationAdded{request.page, *index});
   } catch (const std::bad_alloc&) {
     // The annotation is already in the page when only the undo entry does not
     // fit: take it out again, since it could not be undone.
-    if (index) engine.lib().FPDFPage_RemoveAnnot(page, static_cast<int>(*index));
+    if (index) context.lib().FPDFPage_RemoveAnnot(page, static_cast<int>(*index));
     index.reset();
   }
   if (!index) {
-    engine.send(Notice{failed_message()});
+    context.send(Notice{failed_message()});
     return;
   }
-  engine.send(DocumentChanged{request.doc, true, stacks.depth(request.doc), std::nullopt,
+  context.send(DocumentChanged{request.doc, true, stacks.depth(request.doc), std::nullopt,
                               request.page});
 }
 
-void handle_query_note(Engine& engine, const QueryAnnotationNote& request) {
-  FPDF_PAGE page = engine.page(request.doc, request.page);
+void handle_query_note(OpContext& context, const QueryAnnotationNote& request) {
+  FPDF_PAGE page = context.page(request.doc, request.page);
   if (!page) return;
-  const pdfium::PdfiumLibrary& lib = engine.lib();
+  const pdfium::PdfiumLibrary& lib = context.lib();
   const auto at =
-      display_to_user(lib, page, displayed_page_size(engine, request.doc, request.page), request.at);
+      display_to_user(lib, page, displayed_page_size(context, request.doc, request.page), request.at);
   if (!at) return;
   try {
     for (int i = lib.FPDFPage_GetAnnotCount(page) - 1; i >= 0; --i) {
@@ -261,7 +260,7 @@ void handle_query_note(Engine& engine, const QueryAnnotationNote& request) {
       if (!hit) continue;
       std::string text = annotation_string(lib, annotation.get(), "Contents");
       if (blank(text)) continue;
-      engine.send(AnnotationNote{std::move(text)});
+      context.send(AnnotationNote{std::move(text)});
       return;
     }
   } catch (const std::bad_alloc&) {
