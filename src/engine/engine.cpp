@@ -41,7 +41,7 @@ void Engine::kill_form_focus() {
   for (auto& [doc, entry] : documents_) {
     FormEnvironment* form = entry->form();
     if (!form || !form->focused) continue;
-    lib_->FORM_ForceToKillFocus(form->handle);
+    lib_->FORM_ForceToKillFocus(form->handle.get());
     form->focused = false;
     if (form->block->changed) {
       form->block->changed = false;
@@ -169,7 +169,7 @@ void Engine::render(const RenderItem& item) {
   FormEnvironment* form = entry->form();
   std::optional<Pixels> pixels;
   try {
-    pixels = render_item(*lib_, loaded, form ? form->handle : nullptr, item);
+    pixels = render_item(*lib_, loaded, form ? form->handle.get() : nullptr, item);
   } catch (const std::bad_alloc&) {
     return;  // a huge tile that does not fit in memory: the view keeps its placeholder
   }

@@ -132,14 +132,14 @@ std::optional<uint32_t> create_annotation(const pdfium::PdfiumLibrary& lib, FPDF
                                           PageSize size, const AddAnnotation& request,
                                           int subtype) {
   const int before = lib.FPDFPage_GetAnnotCount(page);
-  FPDF_ANNOTATION created = lib.FPDFPage_CreateAnnot(page, subtype);
-  bool ok = created != nullptr;
-  if (created) {
-    pdfium::AnnotationHandle annotation(&lib, created);
-    ok = lib.FPDFAnnot_SetColor(created, kColorTypeColor, request.color.r, request.color.g,
-                                request.color.b, 255) &&
-         std::visit(Geometry{lib, page, size, created}, request.payload);
-  }
+  pdfium::AnnotationHandle annotation(&lib, lib.FPDFPage_CreateAnnot(page, subtype));
+  const bool created = static_cast<bool>(annotation);
+  const bool ok = created &&
+                  lib.FPDFAnnot_SetColor(annotation.get(), kColorTypeColor, request.color.r,
+                                         request.color.g, request.color.b, 255) &&
+                  std::visit(Geometry{lib, page, size, annotation.get()}, request.payload);
+  // The handle is closed before the page's list is counted or changed again.
+  annotation.reset();
   // PDFium appends a created annotation, so exactly one more means it sits at
   // the old count; any other count means this call cannot tell which is its own.
   const int after = lib.FPDFPage_GetAnnotCount(page);
