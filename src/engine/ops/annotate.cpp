@@ -223,19 +223,27 @@ void handle_add_annotation(OpContext& context, const AddAnnotation& request) {
   const std::optional<int> subtype = annotation_subtype(request);
   FPDF_PAGE page = entry && subtype ? context.page(request.doc, request.page) : nullptr;
   std::optional<uint32_t> index;
+  Cause cause;
   try {
     if (page)
-      index = create_annotation(context.lib(), page, displayed_page_size(context, request.doc, request.page),
-                                request, *subtype);
+      index = create_annotation(context.lib(), page,
+                                displayed_page_size(context, request.doc, request.page), request,
+                                *subtype);
     if (index) stacks.push(request.doc, AnnotationAdded{request.page, *index});
   } catch (const std::bad_alloc&) {
     // The annotation is already in the page when only the undo entry does not
     // fit: take it out again, since it could not be undone.
     if (index) context.lib().FPDFPage_RemoveAnnot(page, static_cast<int>(*index));
     index.reset();
+    cause = exception_cause(std::current_exception());
   }
   if (!index) {
-    context.send(Notice{failed_message()});
+    if (cause.empty())
+      cause = !entry     ? "no open document " + std::to_string(request.doc)
+              : !subtype ? "kind, variant and payload do not belong together"
+              : !page    ? "page " + std::to_string(request.page) + " does not load"
+                         : "the annotation was not made on the page";
+    context.send(Notice{failed_message(), std::move(cause)});
     return;
   }
   context.send(DocumentChanged{request.doc, true, stacks.depth(request.doc), std::nullopt,
