@@ -179,9 +179,31 @@ bool kills_form_focus_first(RequestKind kind) {
     case RequestKind::RecognizeText:
     case RequestKind::CreateFormField:
       return true;
-    default:
+    case RequestKind::OpenDocument:
+    case RequestKind::LoadPageText:
+    case RequestKind::StartFind:
+    case RequestKind::LoadOutline:
+    case RequestKind::AddAnnotation:
+    case RequestKind::MovePage:
+    case RequestKind::QueryAnnotationNote:
+    case RequestKind::AddText:
+    case RequestKind::InsertImage:
+    case RequestKind::BeginTextEdit:
+    case RequestKind::TextEditInput:
+    case RequestKind::TextEditCommand:
+    case RequestKind::EndTextEdit:
+    case RequestKind::CropPages:
+    case RequestKind::CompareDocuments:
+    case RequestKind::Redact:
+    case RequestKind::FormClick:
+    case RequestKind::FormChar:
+    case RequestKind::FormKeyDown:
+    case RequestKind::FormPaste:
+    case RequestKind::FormKillFocus:
+    case RequestKind::ReplaceOutline:
       return false;
   }
+  return false;
 }
 
 }  // namespace brisvel

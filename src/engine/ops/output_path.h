@@ -12,8 +12,8 @@
 #include <span>
 #include <type_traits>
 
-#include "engine/pdfium/pdfium_api.h"
 #include "engine/diagnostics.h"
+#include "engine/pdfium/pdfium_api.h"
 #include "platform/files/atomic_write.h"
 
 namespace brisvel {

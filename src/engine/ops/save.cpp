@@ -151,10 +151,4 @@ ToolOutcome run_save_as(OpContext& context, const SaveAs& job, PendingRewrites r
   }
 }
 
-ToolFinished tool_finished(JobId job_id, ToolOutcome outcome) {
-  if (auto* failure = std::get_if<Failure>(&outcome))
-    return ToolFinished{job_id, std::move(failure->message), std::move(failure->cause)};
-  return ToolFinished{job_id, std::get<std::vector<fs::path>>(std::move(outcome))};
-}
-
 }  // namespace brisvel

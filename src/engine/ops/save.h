@@ -13,6 +13,7 @@
 
 #include "engine/diagnostics.h"
 #include "engine/ops/output_path.h"
+#include "engine/ops/tool_outcome.h"
 #include "engine/pdfium/pdfium_library.h"
 
 namespace brisvel {
@@ -21,9 +22,6 @@ class OpContext;
 
 using Bytes = std::vector<uint8_t>;
 using BytesOrFailure = std::variant<Bytes, Failure>;
-// What a tool job produced: the files it wrote (none for a print job), or why
-// it failed. The engine turns it into ToolFinished.
-using ToolOutcome = std::variant<std::vector<std::filesystem::path>, Failure>;
 
 // Object-level edits a save still has to write into PDFium's output.
 struct PendingRewrites {
@@ -65,8 +63,5 @@ std::optional<Failure> save_document_to_path(const pdfium::PdfiumLibrary& lib,
 
 // The "Save as" job.
 ToolOutcome run_save_as(OpContext& context, const SaveAs& job, PendingRewrites rewrites = {});
-
-// The event that ends tool job `job_id`.
-ToolFinished tool_finished(JobId job_id, ToolOutcome outcome);
 
 }  // namespace brisvel
