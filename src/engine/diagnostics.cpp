@@ -50,7 +50,8 @@ void print_cause(std::string_view what, std::string_view cause) {
 }
 
 void print_cause(const EngineEvent& event) {
-  if (const auto* notice = std::get_if<Notice>(&event)) return print_cause(notice->text, notice->cause);
+  if (const auto* notice = std::get_if<Notice>(&event))
+    return print_cause(notice->text, notice->cause);
   if (const auto* failed = std::get_if<OpenFailed>(&event))
     return print_cause(failed->message, failed->cause);
   if (const auto* finished = std::get_if<ToolFinished>(&event)) {

@@ -51,7 +51,8 @@ std::unique_ptr<FormEnvironment> make_form_environment(const pdfium::PdfiumLibra
   info.FFI_ExecuteNamedAction = [](FPDF_FORMFILLINFO*, FPDF_BYTESTRING) {};
 
   auto form = std::make_unique<FormEnvironment>();
-  form->handle = pdfium::FormHandle(&lib, lib.FPDFDOC_InitFormFillEnvironment(document, &block->info));
+  form->handle =
+      pdfium::FormHandle(&lib, lib.FPDFDOC_InitFormFillEnvironment(document, &block->info));
   form->block = std::move(block);
   if (!form->handle) return nullptr;
   lib.FPDF_SetFormFieldHighlightColor(form->handle.get(), 0, kHighlightColor);

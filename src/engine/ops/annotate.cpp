@@ -247,15 +247,15 @@ void handle_add_annotation(OpContext& context, const AddAnnotation& request) {
     return;
   }
   context.send(DocumentChanged{request.doc, true, stacks.depth(request.doc), std::nullopt,
-                              request.page});
+                               request.page});
 }
 
 void handle_query_note(OpContext& context, const QueryAnnotationNote& request) {
   FPDF_PAGE page = context.page(request.doc, request.page);
   if (!page) return;
   const pdfium::PdfiumLibrary& lib = context.lib();
-  const auto at =
-      display_to_user(lib, page, displayed_page_size(context, request.doc, request.page), request.at);
+  const PageSize size = displayed_page_size(context, request.doc, request.page);
+  const auto at = display_to_user(lib, page, size, request.at);
   if (!at) return;
   try {
     for (int i = lib.FPDFPage_GetAnnotCount(page) - 1; i >= 0; --i) {

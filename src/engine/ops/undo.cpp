@@ -20,7 +20,7 @@ void handle_undo(OpContext& context, const Undo& request) {
     if (FPDF_PAGE page = context.page(request.doc, step.page))
       context.lib().FPDFPage_RemoveAnnot(page, static_cast<int>(step.index));
     context.send(DocumentChanged{request.doc, true, static_cast<uint32_t>(stack->size()),
-                                std::nullopt, step.page});
+                                 std::nullopt, step.page});
     return;
   }
 
@@ -38,7 +38,7 @@ void handle_undo(OpContext& context, const Undo& request) {
   }
   stack->pop_back();
   context.send(DocumentChanged{request.doc, true, static_cast<uint32_t>(stack->size()),
-                              entry->all_sizes(), std::nullopt});
+                               entry->all_sizes(), std::nullopt});
 }
 
 }  // namespace brisvel

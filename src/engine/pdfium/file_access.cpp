@@ -62,7 +62,8 @@ std::variant<std::unique_ptr<FileReader>, OpenError> open_reader(
     const std::filesystem::path& path) {
   // O_NONBLOCK so that opening a FIFO with no writer returns instead of waiting.
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.get() < 0) return OpenError{system_error_text(errno), false, "open: " + errno_cause(errno)};
+  if (fd.get() < 0)
+    return OpenError{system_error_text(errno), false, "open: " + errno_cause(errno)};
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0)
     return OpenError{system_error_text(errno), false, "fstat: " + errno_cause(errno)};
