@@ -1,71 +1,55 @@
 #include "engine/document.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "engine/page_sizes.h"
 
 namespace brisvel {
-namespace {
 
-class CacheOps final : public PageCacheOps {
- public:
-  CacheOps(const pdfium::PdfiumLibrary& lib, FPDF_DOCUMENT document, FormEnvironment* form,
-           const std::vector<uint32_t>& pinned)
-      : lib_(lib), document_(document), form_(form), pinned_(pinned) {}
+FPDF_PAGE DocumentEntry::CacheOps::load(uint32_t index) {
+  const pdfium::PdfiumLibrary& lib = entry_.lib_;
+  FPDF_PAGE page = lib.FPDF_LoadPage(entry_.document(), static_cast<int>(index));
+  if (page && entry_.form_) lib.FORM_OnAfterLoadPage(page, entry_.form_->handle.get());
+  return page;
+}
 
-  FPDF_PAGE load(uint32_t index) override {
-    FPDF_PAGE page = lib_.FPDF_LoadPage(document_, static_cast<int>(index));
-    if (page && form_) lib_.FORM_OnAfterLoadPage(page, form_->handle);
-    return page;
-  }
-  void close(FPDF_PAGE page) override {
-    if (form_) lib_.FORM_OnBeforeClosePage(page, form_->handle);
-    lib_.FPDF_ClosePage(page);
-  }
-  bool pinned(uint32_t index) const override {
-    return std::find(pinned_.begin(), pinned_.end(), index) != pinned_.end();
-  }
+void DocumentEntry::CacheOps::close(FPDF_PAGE page) {
+  const pdfium::PdfiumLibrary& lib = entry_.lib_;
+  if (entry_.form_) lib.FORM_OnBeforeClosePage(page, entry_.form_->handle.get());
+  lib.FPDF_ClosePage(page);
+}
 
- private:
-  const pdfium::PdfiumLibrary& lib_;
-  FPDF_DOCUMENT document_;
-  FormEnvironment* form_;
-  const std::vector<uint32_t>& pinned_;
-};
-
-}  // namespace
+bool DocumentEntry::CacheOps::pinned(uint32_t index) const {
+  return pinned_pages &&
+         std::find(pinned_pages->begin(), pinned_pages->end(), index) != pinned_pages->end();
+}
 
 DocumentEntry::DocumentEntry(const pdfium::PdfiumLibrary& lib, std::filesystem::path path,
                              pdfium::FileDocument file)
     : lib_(lib), path_(std::move(path)), reader_(std::move(file.reader)) {
-  adopt(file.document.release());
+  adopt(std::move(file.document));
 }
 
 DocumentEntry::~DocumentEntry() { close_content(); }
 
-void DocumentEntry::adopt(FPDF_DOCUMENT document) {
-  document_ = document;
-  page_count_ = static_cast<uint32_t>(std::max(0, lib_.FPDF_GetPageCount(document)));
-  permissions_ = static_cast<Permissions>(lib_.FPDF_GetDocPermissions(document));
-  form_ = make_form_environment(lib_, document);
+void DocumentEntry::adopt(pdfium::DocumentHandle document) {
+  document_ = std::move(document);
+  page_count_ = static_cast<uint32_t>(std::max(0, lib_.FPDF_GetPageCount(document_.get())));
+  permissions_ = static_cast<Permissions>(lib_.FPDF_GetDocPermissions(document_.get()));
+  form_ = make_form_environment(lib_, document_.get());
   sizes_read_ = 0;
 }
 
 void DocumentEntry::close_content() {
-  if (!document_) return;
-  const std::vector<uint32_t> none;
-  CacheOps ops(lib_, document_, form_.get(), none);
-  page_cache_.close_all(ops);
-  if (form_) exit_form_environment(lib_, *form_);
+  page_cache_.close_all();
   form_.reset();
-  lib_.FPDF_CloseDocument(document_);
-  document_ = nullptr;
+  document_.reset();
 }
 
 std::optional<PageSize> DocumentEntry::read_size(uint32_t page) const {
   FS_SIZEF size{};
-  if (!lib_.FPDF_GetPageSizeByIndexF(document_, static_cast<int>(page), &size)) return std::nullopt;
+  if (!lib_.FPDF_GetPageSizeByIndexF(document_.get(), static_cast<int>(page), &size))
+    return std::nullopt;
   return PageSize{size.width, size.height};
 }
 
@@ -89,18 +73,21 @@ std::vector<PageSize> DocumentEntry::all_sizes() {
 
 FPDF_PAGE DocumentEntry::page(uint32_t index, const std::vector<uint32_t>& pinned) {
   if (!document_ || index >= page_count_) return nullptr;
-  CacheOps ops(lib_, document_, form_.get(), pinned);
-  return page_cache_.get(index, ops);
+  cache_ops_.pinned_pages = &pinned;
+  FPDF_PAGE loaded = page_cache_.get(index);
+  cache_ops_.pinned_pages = nullptr;
+  return loaded;
 }
 
 bool DocumentEntry::reload(std::vector<uint8_t> bytes) {
-  FPDF_DOCUMENT fresh = lib_.FPDF_LoadMemDocument64(bytes.data(), bytes.size(), nullptr);
+  pdfium::DocumentHandle fresh(&lib_,
+                               lib_.FPDF_LoadMemDocument64(bytes.data(), bytes.size(), nullptr));
   if (!fresh) return false;
   // The old document may itself read from bytes_, so it is closed before they go.
   close_content();
   reader_.reset();
   bytes_ = std::move(bytes);
-  adopt(fresh);
+  adopt(std::move(fresh));
   return true;
 }
 

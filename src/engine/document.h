@@ -9,7 +9,7 @@
 #include "engine/form_env.h"
 #include "engine/page_cache.h"
 #include "engine/pdfium/file_access.h"
-#include "engine/protocol.h"
+#include "engine/protocol/documents.h"
 
 namespace brisvel {
 
@@ -24,7 +24,7 @@ class DocumentEntry {
   ~DocumentEntry();
 
   const std::filesystem::path& path() const { return path_; }
-  FPDF_DOCUMENT document() const { return document_; }
+  FPDF_DOCUMENT document() const { return document_.get(); }
   uint32_t page_count() const { return page_count_; }
   Permissions permissions() const { return permissions_; }
   bool has_form() const { return form_ != nullptr; }
@@ -39,7 +39,8 @@ class DocumentEntry {
   // Real sizes of every page (after a whole-document change).
   std::vector<PageSize> all_sizes();
 
-  // The loaded page, through the cache; null when it cannot be loaded.
+  // The loaded page, through the cache; null when it cannot be loaded. See
+  // PageCache for how long it stays valid.
   FPDF_PAGE page(uint32_t index, const std::vector<uint32_t>& pinned);
   size_t loaded_pages() const { return page_cache_.size(); }
 
@@ -48,21 +49,37 @@ class DocumentEntry {
   bool reload(std::vector<uint8_t> bytes);
 
  private:
-  void adopt(FPDF_DOCUMENT document);
+  // Loads and closes the pages of this entry's current document for its cache.
+  class CacheOps final : public PageCacheOps {
+   public:
+    explicit CacheOps(DocumentEntry& entry) : entry_(entry) {}
+    FPDF_PAGE load(uint32_t index) override;
+    void close(FPDF_PAGE page) override;
+    bool pinned(uint32_t index) const override;
+    // The pages pinned for the get() in progress.
+    const std::vector<uint32_t>* pinned_pages = nullptr;
+
+   private:
+    DocumentEntry& entry_;
+  };
+
+  void adopt(pdfium::DocumentHandle document);
   void close_content();
   std::optional<PageSize> read_size(uint32_t page) const;
 
   const pdfium::PdfiumLibrary& lib_;
   std::filesystem::path path_;
-  // The sources PDFium reads from; they outlive document_ (closed first).
+  // Members end in reverse order: pages (through the cache, with the form
+  // hook), then the form, then the document, then what PDFium reads from.
   std::unique_ptr<pdfium::FileReader> reader_;
   std::vector<uint8_t> bytes_;
-  FPDF_DOCUMENT document_ = nullptr;
+  pdfium::DocumentHandle document_;
   uint32_t page_count_ = 0;
   uint32_t sizes_read_ = 0;
   Permissions permissions_ = 0;
   std::unique_ptr<FormEnvironment> form_;
-  PageCache page_cache_;
+  CacheOps cache_ops_{*this};
+  PageCache page_cache_{cache_ops_};
 };
 
 }  // namespace brisvel

@@ -2,10 +2,11 @@
 
 #include <new>
 
-#include "engine/annotate.h"
-#include "engine/page_text.h"
+#include "engine/ops/annotate.h"
+#include "engine/ops/page_text.h"
+#include "engine/ops/save.h"
+#include "engine/ops/undo.h"
 #include "engine/render.h"
-#include "engine/tools/save.h"
 #include "i18n/tr.h"
 
 namespace brisvel {
@@ -40,7 +41,7 @@ void Engine::kill_form_focus() {
   for (auto& [doc, entry] : documents_) {
     FormEnvironment* form = entry->form();
     if (!form || !form->focused) continue;
-    lib_->FORM_ForceToKillFocus(form->handle);
+    lib_->FORM_ForceToKillFocus(form->handle.get());
     form->focused = false;
     if (form->block->changed) {
       form->block->changed = false;
@@ -50,24 +51,81 @@ void Engine::kill_form_focus() {
   }
 }
 
-void Engine::handle(EngineRequest request) {
-  if (auto* open = std::get_if<OpenDocument>(&request)) return open_document(*open);
-  if (auto* close = std::get_if<CloseDocument>(&request)) return close_document(close->doc);
-  if (auto* text = std::get_if<LoadPageText>(&request)) return handle_load_page_text(*this, *text);
-  if (auto* find = std::get_if<StartFind>(&request)) return start_find_job(find_, *find);
-  if (auto* add = std::get_if<AddAnnotation>(&request))
-    return handle_add_annotation(*this, undo_, *add);
-  if (auto* undo = std::get_if<Undo>(&request)) return handle_undo(*this, undo_, *undo);
-  if (auto* note = std::get_if<QueryAnnotationNote>(&request))
-    return handle_query_note(*this, *note);
-  if (auto* tool = std::get_if<RunTool>(&request)) return run_tool(*tool);
-  // Other kinds have no handler yet; they are dropped without an event.
-}
+// One overload per request kind and no catch-all, so a kind added to
+// EngineRequest without a line here does not compile. Kinds whose feature is
+// not built yet are listed too, and answer with a failure instead of silence.
+struct RequestDispatch {
+  Engine& engine;
+
+  void operator()(OpenDocument& r) const { engine.open_document(r); }
+  void operator()(CloseDocument& r) const { engine.close_document(r.doc); }
+  void operator()(LoadPageText& r) const { handle_load_page_text(engine, r); }
+  void operator()(StartFind& r) const { start_find_job(engine.find_, r); }
+  void operator()(RunTool& r) const { engine.run_tool(r); }
+  void operator()(AddAnnotation& r) const { handle_add_annotation(engine, r); }
+  void operator()(Undo& r) const { handle_undo(engine, r); }
+  void operator()(QueryAnnotationNote& r) const { handle_query_note(engine, r); }
+
+  void operator()(LoadOutline& r) const { not_built(r); }
+  void operator()(MovePage& r) const { not_built(r); }
+  void operator()(AddText& r) const { not_built(r); }
+  void operator()(InsertImage& r) const { not_built(r); }
+  void operator()(BeginTextEdit& r) const { not_built(r); }
+  void operator()(TextEditInput& r) const { not_built(r); }
+  void operator()(TextEditCommand& r) const { not_built(r); }
+  void operator()(EndTextEdit& r) const { not_built(r); }
+  void operator()(CropPages& r) const { not_built(r); }
+  void operator()(RecognizeText& r) const { not_built(r); }
+  void operator()(CreateFormField& r) const { not_built(r); }
+  void operator()(CompareDocuments& r) const { not_built(r); }
+  void operator()(Redact& r) const { not_built(r); }
+  void operator()(FormClick& r) const { not_built(r); }
+  void operator()(FormChar& r) const { not_built(r); }
+  void operator()(FormKeyDown& r) const { not_built(r); }
+  void operator()(FormPaste& r) const { not_built(r); }
+  void operator()(FormKillFocus& r) const { not_built(r); }
+  void operator()(ReplaceOutline& r) const { not_built(r); }
+
+  template <typename Request>
+  void not_built(const Request&) const {
+    Failure failure = could_not_change(
+        "request kind " + std::to_string(static_cast<int>(Request::request_kind)) +
+        " has no handler yet");
+    engine.send(Notice{std::move(failure.message), std::move(failure.cause)});
+  }
+};
+
+// The same for the jobs of RunTool: an unbuilt kind still ends the UI's job.
+struct ToolDispatch {
+  Engine& engine;
+
+  ToolOutcome operator()(SaveAs& j) const { return run_save_as(engine, j); }
+
+  ToolOutcome operator()(AssemblePages& j) const { return not_built(j); }
+  ToolOutcome operator()(SplitDocument& j) const { return not_built(j); }
+  ToolOutcome operator()(ExportImages& j) const { return not_built(j); }
+  ToolOutcome operator()(ExportText& j) const { return not_built(j); }
+  ToolOutcome operator()(AddPassword& j) const { return not_built(j); }
+  ToolOutcome operator()(RemovePassword& j) const { return not_built(j); }
+  ToolOutcome operator()(MakeSmaller& j) const { return not_built(j); }
+  ToolOutcome operator()(RecognizeTextToFile& j) const { return not_built(j); }
+  ToolOutcome operator()(SignDocument& j) const { return not_built(j); }
+  ToolOutcome operator()(ResizePages& j) const { return not_built(j); }
+  ToolOutcome operator()(PrintDocument& j) const { return not_built(j); }
+
+  template <typename Job>
+  ToolOutcome not_built(const Job&) const {
+    return could_not_change("tool kind " + std::to_string(static_cast<int>(Job::tool_kind)) +
+                            " has no handler yet");
+  }
+};
+
+void Engine::handle(EngineRequest request) { std::visit(RequestDispatch{*this}, request); }
 
 void Engine::open_document(OpenDocument& request) {
   auto opened = pdfium::open_file_document(*lib_, request.path, request.password);
   if (auto* error = std::get_if<pdfium::OpenError>(&opened)) {
-    send(OpenFailed{error->message, request.doc, error->needs_password});
+    send(OpenFailed{error->message, request.doc, error->needs_password, error->cause});
     return;
   }
   auto entry = std::make_unique<DocumentEntry>(*lib_, request.path,
@@ -93,11 +151,8 @@ void Engine::close_document(DocId doc) {
 
 void Engine::run_tool(RunTool& request) {
   deferred_notice_.reset();
-  if (auto* save = std::get_if<SaveAs>(&request.job)) {
-    send(ToolFinished{request.job_id, run_save_as(*this, *save)});
-  }
-  // A job of an unbuilt kind is dropped like any request without a handler.
-  if (deferred_notice_) send(Notice{*std::exchange(deferred_notice_, std::nullopt)});
+  send(tool_finished(request.job_id, std::visit(ToolDispatch{*this}, request.job)));
+  if (deferred_notice_) send(*std::exchange(deferred_notice_, std::nullopt));
 }
 
 std::vector<std::filesystem::path> Engine::open_paths() const {
@@ -114,7 +169,7 @@ void Engine::render(const RenderItem& item) {
   FormEnvironment* form = entry->form();
   std::optional<Pixels> pixels;
   try {
-    pixels = render_item(*lib_, loaded, form ? form->handle : nullptr, item);
+    pixels = render_item(*lib_, loaded, form ? form->handle.get() : nullptr, item);
   } catch (const std::bad_alloc&) {
     return;  // a huge tile that does not fit in memory: the view keeps its placeholder
   }
@@ -149,8 +204,9 @@ void Engine::close_all() {
   documents_.clear();
 }
 
-void Engine::report_failure(const std::exception_ptr&) {
-  send(Notice{std::string(tr("문서를 고치지 못했습니다", "Could not change the document"))});
+void Engine::report_failure(const std::exception_ptr& error) {
+  Failure failure = could_not_change(exception_cause(error));
+  send(Notice{std::move(failure.message), std::move(failure.cause)});
 }
 
 DocumentEntry* Engine::document(DocId doc) {
@@ -165,10 +221,12 @@ FPDF_PAGE Engine::page(DocId doc, uint32_t index) {
   return entry->page(index, pinned_doc_ == doc ? pinned_pages_ : kNone);
 }
 
-std::optional<Message> Engine::reload(DocId doc, std::vector<uint8_t> bytes) {
+std::optional<Failure> Engine::reload(DocId doc, std::vector<uint8_t> bytes) {
+  const Message message(tr("파일을 저장하지 못했습니다", "Could not save the file"));
   DocumentEntry* entry = document(doc);
-  if (!entry || !entry->reload(std::move(bytes)))
-    return std::string(tr("파일을 저장하지 못했습니다", "Could not save the file"));
+  if (!entry) return Failure{message, "no open document " + std::to_string(doc)};
+  if (!entry->reload(std::move(bytes)))
+    return Failure{message, "the bytes do not load; " + pdfium_cause(lib_->FPDF_GetLastError())};
   if (pinned_doc_ == doc) pinned_pages_.clear();
   return std::nullopt;
 }

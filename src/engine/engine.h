@@ -1,5 +1,5 @@
 // The engine thread's state: the PDFium table, every open document, and the
-// handlers the loop runs.
+// dispatch of each request kind to its handler.
 #pragma once
 
 #include <map>
@@ -10,13 +10,14 @@
 
 #include "engine/document.h"
 #include "engine/engine_loop.h"
-#include "engine/find.h"
-#include "engine/undo.h"
+#include "engine/ops/context.h"
+#include "engine/ops/find.h"
 #include "engine/pdfium/pdfium_library.h"
+#include "engine/undo.h"
 
 namespace brisvel {
 
-class Engine final : public WorkHandler {
+class Engine final : public WorkHandler, public OpContext {
  public:
   Engine(std::shared_ptr<const pdfium::PdfiumLibrary> lib, EventSink& sink);
   ~Engine() override;
@@ -24,9 +25,12 @@ class Engine final : public WorkHandler {
   // The handler factory for engine_thread_main: loads libpdfium.so from `dir`.
   static HandlerFactory factory(std::filesystem::path dir);
 
+  // ---- WorkHandler ----
   BackgroundWork background() const override;
   void commit_live_edit() override;
   void kill_form_focus() override;
+  // Every request kind reaches a handler; a kind whose feature is not built
+  // answers with a failure (see RequestDispatch in engine.cpp).
   void handle(EngineRequest request) override;
   void render(const RenderItem& item) override;
   void preview(const PreviewItem& item) override;
@@ -35,21 +39,20 @@ class Engine final : public WorkHandler {
   void close_all() override;
   void report_failure(const std::exception_ptr& error) override;
 
-  // ---- for the engine's own handlers ----
-  const pdfium::PdfiumLibrary& lib() const { return *lib_; }
-  void send(EngineEvent event) { sink_.send(std::move(event)); }
-  DocumentEntry* document(DocId doc);
-  // The path of every open document, for the refusal to write over one.
-  std::vector<std::filesystem::path> open_paths() const;
-  // The only way engine code obtains a loaded page of an open document.
-  FPDF_PAGE page(DocId doc, uint32_t index);
-  // Replaces an open document's content by a PDF held in memory. The document
-  // is left as it was when the bytes cannot be read.
-  std::optional<Message> reload(DocId doc, std::vector<uint8_t> bytes);
-  void set_deferred_notice(Message text) { deferred_notice_ = std::move(text); }
-  UndoStacks& undo_stacks() { return undo_; }
+  // ---- OpContext ----
+  const pdfium::PdfiumLibrary& lib() const override { return *lib_; }
+  void send(EngineEvent event) override { sink_.send(std::move(event)); }
+  DocumentEntry* document(DocId doc) override;
+  std::vector<std::filesystem::path> open_paths() const override;
+  FPDF_PAGE page(DocId doc, uint32_t index) override;
+  std::optional<Failure> reload(DocId doc, std::vector<uint8_t> bytes) override;
+  void set_deferred_notice(Notice notice) override { deferred_notice_ = std::move(notice); }
+  UndoStacks& undo_stacks() override { return undo_; }
 
  private:
+  friend struct RequestDispatch;
+  friend struct ToolDispatch;
+
   void open_document(OpenDocument& request);
   void close_document(DocId doc);
   void run_tool(RunTool& request);
@@ -60,7 +63,7 @@ class Engine final : public WorkHandler {
   // Pages the live text editor works on; never evicted from a page cache.
   DocId pinned_doc_ = 0;
   std::vector<uint32_t> pinned_pages_;
-  std::optional<Message> deferred_notice_;
+  std::optional<Notice> deferred_notice_;
   FindJob find_;
   // After the documents, so it goes first: later entries may hold PDFium objects.
   UndoStacks undo_;

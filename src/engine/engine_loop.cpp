@@ -23,7 +23,7 @@ struct TurnRunner {
 
   void operator()(ShutdownTurn) const {}
   void operator()(EngineRequest& request) const {
-    const size_t kind = request.index();
+    const RequestKind kind = kind_of(request);
     if (commits_live_edit_first(kind)) guarded(handler, [&] { handler.commit_live_edit(); });
     if (kills_form_focus_first(kind)) guarded(handler, [&] { handler.kill_form_focus(); });
     guarded(handler, [&] { handler.handle(std::move(request)); });

@@ -50,20 +50,14 @@ std::unique_ptr<FormEnvironment> make_form_environment(const pdfium::PdfiumLibra
   info.FFI_GetRotation = [](FPDF_FORMFILLINFO*, FPDF_PAGE) { return 0; };
   info.FFI_ExecuteNamedAction = [](FPDF_FORMFILLINFO*, FPDF_BYTESTRING) {};
 
-  FPDF_FORMHANDLE handle = lib.FPDFDOC_InitFormFillEnvironment(document, &block->info);
-  if (!handle) return nullptr;
-  lib.FPDF_SetFormFieldHighlightColor(handle, 0, kHighlightColor);
-  lib.FPDF_SetFormFieldHighlightAlpha(handle, kHighlightAlpha);
   auto form = std::make_unique<FormEnvironment>();
+  form->handle =
+      pdfium::FormHandle(&lib, lib.FPDFDOC_InitFormFillEnvironment(document, &block->info));
   form->block = std::move(block);
-  form->handle = handle;
+  if (!form->handle) return nullptr;
+  lib.FPDF_SetFormFieldHighlightColor(form->handle.get(), 0, kHighlightColor);
+  lib.FPDF_SetFormFieldHighlightAlpha(form->handle.get(), kHighlightAlpha);
   return form;
-}
-
-void exit_form_environment(const pdfium::PdfiumLibrary& lib, FormEnvironment& form) {
-  if (form.handle) lib.FPDFDOC_ExitFormFillEnvironment(form.handle);
-  form.handle = nullptr;
-  form.block.reset();
 }
 
 }  // namespace brisvel

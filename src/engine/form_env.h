@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "engine/pdfium/pdfium_library.h"
+#include "engine/pdfium/handles.h"
 
 namespace brisvel {
 
@@ -15,15 +15,15 @@ struct FormBlock {
   bool changed = false;
 };
 
+// The handle is declared after the block, so the environment ends first.
 struct FormEnvironment {
   std::unique_ptr<FormBlock> block;
-  FPDF_FORMHANDLE handle = nullptr;
+  pdfium::FormHandle handle;
   bool focused = false;
 };
 
 // None when the document has no AcroForm or PDFium refuses the environment.
 std::unique_ptr<FormEnvironment> make_form_environment(const pdfium::PdfiumLibrary& lib,
                                                        FPDF_DOCUMENT document);
-void exit_form_environment(const pdfium::PdfiumLibrary& lib, FormEnvironment& form);
 
 }  // namespace brisvel

@@ -4,7 +4,7 @@
 
 namespace brisvel {
 
-FPDF_PAGE PageCache::get(uint32_t index, PageCacheOps& ops) {
+FPDF_PAGE PageCache::get(uint32_t index) {
   auto hit = std::find_if(entries_.begin(), entries_.end(),
                           [&](const auto& e) { return e.first == index; });
   if (hit != entries_.end()) {
@@ -13,25 +13,25 @@ FPDF_PAGE PageCache::get(uint32_t index, PageCacheOps& ops) {
     entries_.push_back(entry);
     return entry.second;
   }
-  FPDF_PAGE page = ops.load(index);
+  FPDF_PAGE page = ops_.load(index);
   if (!page) return nullptr;
   if (entries_.size() >= kCapacity) {
     auto victim = std::find_if(entries_.begin(), entries_.end(),
-                               [&](const auto& e) { return !ops.pinned(e.first); });
+                               [&](const auto& e) { return !ops_.pinned(e.first); });
     if (victim != entries_.end()) {
       FPDF_PAGE closing = victim->second;
       entries_.erase(victim);
-      ops.close(closing);
+      ops_.close(closing);
     }
   }
   entries_.emplace_back(index, page);
   return page;
 }
 
-void PageCache::close_all(PageCacheOps& ops) {
+void PageCache::close_all() {
   auto entries = std::move(entries_);
   entries_.clear();
-  for (auto& [index, page] : entries) ops.close(page);
+  for (auto& [index, page] : entries) ops_.close(page);
 }
 
 std::vector<uint32_t> PageCache::indices() const {

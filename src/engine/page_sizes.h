@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/protocol.h"
+#include "engine/protocol/types.h"
 
 namespace brisvel {
 

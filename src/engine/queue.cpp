@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/diagnostics.h"
+
 namespace brisvel {
 
 WorkKind pick_next_work(const QueueState& queue, const BackgroundWork& background) {
@@ -126,28 +128,82 @@ void EventChannel::close_receiver() {
 }
 
 void EventSink::send(EngineEvent event) {
+  // Every event of the engine passes here, so this is where causes are shown.
+  print_cause(event);
   channel_->push(std::move(event));
   if (wake_ui_) wake_ui_();
 }
 
-bool commits_live_edit_first(size_t kind) {
+// Every kind is listed, with no default, so a new kind cannot be added without
+// saying whether it ends a live text edit or takes form focus away.
+bool commits_live_edit_first(RequestKind kind) {
   switch (kind) {
-    case 0:  // OpenDocument
-    case 2:  // LoadPageText
-    case 3:  // StartFind
-    case 4:  // LoadOutline
-    case 9:  // QueryAnnotationNote
-    case 13:  // TextEditInput
-    case 14:  // TextEditCommand
-    case 15:  // EndTextEdit
+    case RequestKind::OpenDocument:
+    case RequestKind::LoadPageText:
+    case RequestKind::StartFind:
+    case RequestKind::LoadOutline:
+    case RequestKind::QueryAnnotationNote:
+    case RequestKind::TextEditInput:
+    case RequestKind::TextEditCommand:
+    case RequestKind::EndTextEdit:
       return false;
-    default:
-      return kind < std::variant_size_v<EngineRequest>;
+    case RequestKind::CloseDocument:
+    case RequestKind::RunTool:
+    case RequestKind::AddAnnotation:
+    case RequestKind::Undo:
+    case RequestKind::MovePage:
+    case RequestKind::AddText:
+    case RequestKind::InsertImage:
+    case RequestKind::BeginTextEdit:
+    case RequestKind::CropPages:
+    case RequestKind::RecognizeText:
+    case RequestKind::CreateFormField:
+    case RequestKind::CompareDocuments:
+    case RequestKind::Redact:
+    case RequestKind::FormClick:
+    case RequestKind::FormChar:
+    case RequestKind::FormKeyDown:
+    case RequestKind::FormPaste:
+    case RequestKind::FormKillFocus:
+    case RequestKind::ReplaceOutline:
+      return true;
   }
+  return false;
 }
 
-bool kills_form_focus_first(size_t kind) {
-  return kind == 1 || kind == 5 || kind == 7 || kind == 17 || kind == 18;
+bool kills_form_focus_first(RequestKind kind) {
+  switch (kind) {
+    case RequestKind::CloseDocument:
+    case RequestKind::RunTool:
+    case RequestKind::Undo:
+    case RequestKind::RecognizeText:
+    case RequestKind::CreateFormField:
+      return true;
+    case RequestKind::OpenDocument:
+    case RequestKind::LoadPageText:
+    case RequestKind::StartFind:
+    case RequestKind::LoadOutline:
+    case RequestKind::AddAnnotation:
+    case RequestKind::MovePage:
+    case RequestKind::QueryAnnotationNote:
+    case RequestKind::AddText:
+    case RequestKind::InsertImage:
+    case RequestKind::BeginTextEdit:
+    case RequestKind::TextEditInput:
+    case RequestKind::TextEditCommand:
+    case RequestKind::EndTextEdit:
+    case RequestKind::CropPages:
+    case RequestKind::CompareDocuments:
+    case RequestKind::Redact:
+    case RequestKind::FormClick:
+    case RequestKind::FormChar:
+    case RequestKind::FormKeyDown:
+    case RequestKind::FormPaste:
+    case RequestKind::FormKillFocus:
+    case RequestKind::ReplaceOutline:
+      return false;
+  }
+  return false;
 }
 
 }  // namespace brisvel

@@ -103,7 +103,7 @@ class EventSink {
 
 // Request kinds before which a live text edit is committed, and before which form
 // focus is taken away.
-bool commits_live_edit_first(size_t request_kind);
-bool kills_form_focus_first(size_t request_kind);
+bool commits_live_edit_first(RequestKind kind);
+bool kills_form_focus_first(RequestKind kind);
 
 }  // namespace brisvel

@@ -1,9 +1,5 @@
 #include "engine/undo.h"
 
-#include <new>
-
-#include "engine/engine.h"
-#include "i18n/tr.h"
 
 namespace brisvel {
 namespace {
@@ -72,40 +68,6 @@ bool UndoStacks::renumber_after_page_move(DocId doc, uint32_t from, uint32_t to,
                                           uint32_t page_count) {
   UndoStack* stack = find(doc);
   return !stack || brisvel::renumber_after_page_move(*stack, from, to, page_count);
-}
-
-void handle_undo(Engine& engine, UndoStacks& stacks, const Undo& request) {
-  DocumentEntry* entry = engine.document(request.doc);
-  UndoStack* stack = stacks.find(request.doc);
-  if (!entry || !stack || stack->empty()) return;
-
-  if (const auto* added = std::get_if<AnnotationAdded>(&stack->back())) {
-    const AnnotationAdded step = *added;
-    stack->pop_back();
-    // A page that no longer loads has nothing left to undo; the step is spent
-    // either way so the next Undo reaches the older entries.
-    if (FPDF_PAGE page = engine.page(request.doc, step.page))
-      engine.lib().FPDFPage_RemoveAnnot(page, static_cast<int>(step.index));
-    engine.send(DocumentChanged{request.doc, true, static_cast<uint32_t>(stack->size()),
-                                std::nullopt, step.page});
-    return;
-  }
-
-  const auto& snapshot = std::get<Snapshot>(stack->back());
-  std::optional<Message> failed;
-  try {
-    // A copy: reload consumes its bytes, and a failed reload keeps the step.
-    failed = engine.reload(request.doc, snapshot.bytes);
-  } catch (const std::bad_alloc&) {
-    failed = std::string(tr("문서를 고치지 못했습니다", "Could not change the document"));
-  }
-  if (failed) {
-    engine.send(Notice{*failed});
-    return;
-  }
-  stack->pop_back();
-  engine.send(DocumentChanged{request.doc, true, static_cast<uint32_t>(stack->size()),
-                              entry->all_sizes(), std::nullopt});
 }
 
 }  // namespace brisvel

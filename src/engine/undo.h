@@ -8,11 +8,9 @@
 #include <variant>
 #include <vector>
 
-#include "engine/protocol.h"
+#include "engine/protocol/types.h"
 
 namespace brisvel {
-
-class Engine;
 
 // An annotation this engine created: undone by removing it by index, which
 // stays valid because annotations are only ever appended after it.
@@ -58,10 +56,5 @@ class UndoStacks {
  private:
   std::map<DocId, UndoStack> stacks_;
 };
-
-// Pops and undoes the newest entry, then sends DocumentChanged with the new
-// depth. A snapshot that cannot be reloaded stays on the stack, so the user can
-// try again, and its message is sent as a Notice. An empty stack does nothing.
-void handle_undo(Engine& engine, UndoStacks& stacks, const Undo& request);
 
 }  // namespace brisvel

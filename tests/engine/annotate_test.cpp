@@ -1,4 +1,4 @@
-#include "engine/annotate.h"
+#include "engine/ops/annotate.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "direct_engine.h"
-#include "engine/tools/save.h"
+#include "engine/ops/save.h"
 #include "engine/undo.h"
 #include "fixtures/pdf_writer.h"
 #include "i18n/tr.h"
@@ -295,11 +295,18 @@ TEST_F(Annotate, AFailedRequestLeavesTheUsersAnnotationsAlone) {
       wrong_payload,
       shape(9, {1, 1, 5, 5}),  // no such page
   };
+  const std::string not_made = "the annotation was not made on the page";
+  const std::string mismatch = "kind, variant and payload do not belong together";
+  const std::string causes[] = {not_made, not_made, mismatch, not_made,
+                                not_made, mismatch, "page 9 does not load"};
+  ASSERT_EQ(std::size(causes), std::size(cases));
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(i);
     Probe::fail_rect = i == 3;
     Probe::fail_create = i == 4;
-    EXPECT_EQ(notice(cases[i]), kFailed);
+    const Notice failed = e_.only<Notice>(cases[i]);
+    EXPECT_EQ(failed.text, kFailed);
+    EXPECT_EQ(failed.cause, causes[i]);
     EXPECT_EQ(count(0), 1);
     expect_rect(rect(0, 0), 10, 270, 30, 290);
     EXPECT_EQ(e_.engine->undo_stacks().depth(1), 1u);

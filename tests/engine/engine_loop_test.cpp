@@ -45,7 +45,7 @@ class FakeHandler : public WorkHandler {
       settled->set_value();
       return;
     }
-    log.push_back("request " + std::to_string(request.index()));
+    log.push_back("request " + std::to_string(static_cast<int>(kind_of(request))));
     if (auto* close = std::get_if<CloseDocument>(&request)) {
       closed_requests.push_back(close->doc);
       if (signalled && close->doc == signal_doc) signalled->set_value();
@@ -157,8 +157,8 @@ TEST(EngineLoop, PreparationRunsBeforeTheRequestsThatNeedIt) {
     std::vector<std::string> expected;
     if (c.commits) expected.push_back("commit");
     if (c.kills_focus) expected.push_back("kill-focus");
-    expected.push_back("request " + std::to_string(c.request.index()));
-    EXPECT_EQ(h.fake->log, expected) << "kind " << c.request.index();
+    expected.push_back("request " + std::to_string(static_cast<int>(kind_of(c.request))));
+    EXPECT_EQ(h.fake->log, expected) << "kind " << static_cast<int>(kind_of(c.request));
   }
 }
 

@@ -34,45 +34,60 @@ class RecordingOps : public PageCacheOps {
 };
 
 TEST(PageCache, ScrollingKeepsTwelveAndEvictsTheLeastRecentlyUsed) {
-  PageCache cache;
   RecordingOps ops;
+  PageCache cache(ops);
   for (uint32_t p = 0; p < 30; ++p) {
-    EXPECT_EQ(cache.get(p, ops), fake_page(p));
+    EXPECT_EQ(cache.get(p), fake_page(p));
     EXPECT_LE(cache.size(), PageCache::kCapacity);
   }
   EXPECT_EQ(ops.loads, 30);
   // Touching page 18 (the oldest left) makes page 19 the next to go.
-  cache.get(18, ops);
+  cache.get(18);
   EXPECT_EQ(ops.loads, 30);
-  cache.get(40, ops);
+  cache.get(40);
   EXPECT_EQ(ops.calls.back(), "before-close 19");
   const auto order = cache.indices();
   EXPECT_EQ(order.front(), 20u);
   EXPECT_EQ(order.back(), 40u);
-  cache.close_all(ops);
+  cache.close_all();
   EXPECT_EQ(cache.size(), 0u);
   EXPECT_EQ(ops.loads, ops.closes);
 }
 
 TEST(PageCache, PinnedPagesAreNeverEvicted) {
-  PageCache cache;
   RecordingOps ops;
+  PageCache cache(ops);
   for (uint32_t p = 0; p < 12; ++p) ops.pinned_pages.insert(p);
-  for (uint32_t p = 0; p < 12; ++p) cache.get(p, ops);
-  cache.get(12, ops);
+  for (uint32_t p = 0; p < 12; ++p) cache.get(p);
+  cache.get(12);
   EXPECT_EQ(cache.size(), 13u);
   EXPECT_EQ(ops.closes, 0);
   // With one page unpinned, it is the one that goes.
   ops.pinned_pages.erase(5);
-  cache.get(13, ops);
+  cache.get(13);
   EXPECT_EQ(ops.calls, std::vector<std::string>{"before-close 5"});
 }
 
-TEST(PageCache, APageThatCannotLoadIsNotCached) {
-  PageCache cache;
+TEST(PageCache, ClosesEveryPageItStillHoldsAtItsEnd) {
   RecordingOps ops;
+  {
+    PageCache cache(ops);
+    for (uint32_t p = 0; p < 3; ++p) cache.get(p);
+    cache.get(1);
+    EXPECT_EQ(ops.closes, 0);
+  }
+  EXPECT_EQ(ops.loads, 3);
+  EXPECT_EQ(ops.closes, 3);
+  std::sort(ops.calls.begin(), ops.calls.end());
+  EXPECT_EQ(ops.calls,
+            (std::vector<std::string>{"before-close 0", "before-close 1", "before-close 2"}));
+}
+
+TEST(PageCache, APageThatCannotLoadIsNotCached) {
+  RecordingOps ops;
+  PageCache cache(ops);
   ops.unloadable.insert(3);
-  EXPECT_EQ(cache.get(3, ops), nullptr);
+  EXPECT_EQ(cache.get(3), nullptr);
   EXPECT_EQ(cache.size(), 0u);
 }
 

@@ -88,15 +88,62 @@ TEST(EngineQueue, OpenDropsQueuedPreviews) {
   EXPECT_TRUE(std::holds_alternative<ShutdownTurn>(queue.take({})));
 }
 
-TEST(PreparationKinds, MatchTheRequestTable) {
-  const std::vector<size_t> no_commit = {0, 2, 3, 4, 9, 13, 14, 15};
-  for (size_t kind = 0; kind < std::variant_size_v<EngineRequest>; ++kind) {
-    const bool expect_commit =
-        std::find(no_commit.begin(), no_commit.end(), kind) == no_commit.end();
-    EXPECT_EQ(commits_live_edit_first(kind), expect_commit) << "kind " << kind;
-    const bool expect_kill = kind == 1 || kind == 5 || kind == 7 || kind == 17 || kind == 18;
-    EXPECT_EQ(kills_form_focus_first(kind), expect_kill) << "kind " << kind;
+// The request table as designed: each kind's number, whether it commits a live
+// text edit first and whether it takes form focus away first.
+struct RequestRow {
+  RequestKind kind;
+  size_t number;
+  bool commits_live_edit;
+  bool kills_form_focus;
+};
+constexpr RequestRow kRequestTable[] = {
+    {RequestKind::OpenDocument, 0, false, false},
+    {RequestKind::CloseDocument, 1, true, true},
+    {RequestKind::LoadPageText, 2, false, false},
+    {RequestKind::StartFind, 3, false, false},
+    {RequestKind::LoadOutline, 4, false, false},
+    {RequestKind::RunTool, 5, true, true},
+    {RequestKind::AddAnnotation, 6, true, false},
+    {RequestKind::Undo, 7, true, true},
+    {RequestKind::MovePage, 8, true, false},
+    {RequestKind::QueryAnnotationNote, 9, false, false},
+    {RequestKind::AddText, 10, true, false},
+    {RequestKind::InsertImage, 11, true, false},
+    {RequestKind::BeginTextEdit, 12, true, false},
+    {RequestKind::TextEditInput, 13, false, false},
+    {RequestKind::TextEditCommand, 14, false, false},
+    {RequestKind::EndTextEdit, 15, false, false},
+    {RequestKind::CropPages, 16, true, false},
+    {RequestKind::RecognizeText, 17, true, true},
+    {RequestKind::CreateFormField, 18, true, true},
+    {RequestKind::CompareDocuments, 19, true, false},
+    {RequestKind::Redact, 20, true, false},
+    {RequestKind::FormClick, 21, true, false},
+    {RequestKind::FormChar, 22, true, false},
+    {RequestKind::FormKeyDown, 23, true, false},
+    {RequestKind::FormPaste, 24, true, false},
+    {RequestKind::FormKillFocus, 25, true, false},
+    {RequestKind::ReplaceOutline, 26, true, false},
+};
+
+TEST(RequestKinds, PreparationFollowsTheRequestTable) {
+  ASSERT_EQ(std::size(kRequestTable), kRequestKindCount);
+  for (const RequestRow& row : kRequestTable) {
+    EXPECT_EQ(static_cast<size_t>(row.kind), row.number);
+    EXPECT_EQ(commits_live_edit_first(row.kind), row.commits_live_edit) << row.number;
+    EXPECT_EQ(kills_form_focus_first(row.kind), row.kills_form_focus) << row.number;
   }
+}
+
+TEST(RequestKinds, ARequestReportsItsOwnKind) {
+  EXPECT_EQ(kind_of(EngineRequest{OpenDocument{}}), RequestKind::OpenDocument);
+  EXPECT_EQ(kind_of(EngineRequest{Redact{}}), RequestKind::Redact);
+  EXPECT_EQ(kind_of(EngineRequest{ReplaceOutline{}}), RequestKind::ReplaceOutline);
+  EXPECT_EQ(kind_of(ToolJob{SaveAs{}}), ToolKind::SaveAs);
+  EXPECT_EQ(kind_of(ToolJob{PrintDocument{}}), ToolKind::PrintDocument);
+  EXPECT_EQ(kind_of(EngineEvent{Notice{}}), EventKind::Notice);
+  EXPECT_EQ(static_cast<size_t>(EventKind::EngineFailed), 18u);
+  EXPECT_EQ(static_cast<size_t>(ToolKind::SaveAs), 4u);
 }
 
 TEST(EventChannel, DiscardsEventsOnceTheReceiverIsGone) {

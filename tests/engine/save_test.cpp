@@ -1,4 +1,4 @@
-#include "engine/tools/save.h"
+#include "engine/ops/save.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -219,13 +219,19 @@ class Saving : public ::testing::Test {
     ASSERT_TRUE(lib().FPDFAnnot_SetRect(annot.get(), &rect));
   }
 
-  std::optional<Message> save(Route route, DocId doc, const fs::path& target,
-                              const WriteStep& write = write_all) {
+  std::optional<Failure> save_failure(Route route, DocId doc, const fs::path& target,
+                                      const WriteStep& write = write_all) {
     if (route == Route::Streamed)
       return save_document_to_path(lib(), handle(doc), target, pdfium::kSaveNoIncremental, write);
-    BytesOrMessage bytes = current_document_bytes(*e_.engine, doc);
-    if (auto* message = std::get_if<Message>(&bytes)) return *message;
+    BytesOrFailure bytes = current_document_bytes(*e_.engine, doc);
+    if (auto* failure = std::get_if<Failure>(&bytes)) return *failure;
     return write_bytes_to_path(target, std::get<Bytes>(bytes), write);
+  }
+  std::optional<Message> save(Route route, DocId doc, const fs::path& target,
+                              const WriteStep& write = write_all) {
+    std::optional<Failure> failed = save_failure(route, doc, target, write);
+    if (!failed) return std::nullopt;
+    return failed->message;
   }
 
   TempDir dir_;
@@ -271,6 +277,36 @@ std::optional<Message> in_read_only_folder(const fs::path& folder,
   }
   fs::permissions(folder, fs::perms(0755));
   return answer;
+}
+
+TEST_F(Saving, AFailedSaveKeepsTheStepAndTheSystemsReasonAsItsCause) {
+  open(1, dir_ / "text.pdf");
+  const WriteStep full_disk = [](int, std::span<const uint8_t>) {
+    errno = ENOSPC;
+    return false;
+  };
+  fs::create_directory(dir_ / "a folder.pdf");
+  const struct {
+    const char* what;
+    fs::path target;
+    const WriteStep* write;
+    const char* cause_start;
+  } cases[] = {
+      {"a full disk", dir_ / "full.pdf", &full_disk, "write: "},
+      {"a folder in the way", dir_ / "a folder.pdf", nullptr, "rename: "},
+      {"a missing folder", dir_ / "missing" / "x.pdf", nullptr, "create: "},
+  };
+  for (Route route : {Route::Streamed, Route::Bytes}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(route_name(route)) + ": " + c.what);
+      const std::optional<Failure> failed =
+          save_failure(route, 1, c.target, c.write ? *c.write : WriteStep(write_all));
+      ASSERT_TRUE(failed);
+      EXPECT_EQ(failed->message.rfind(could_not_save(), 0), 0u);
+      EXPECT_EQ(failed->cause.rfind(c.cause_start, 0), 0u) << failed->cause;
+      EXPECT_NE(failed->cause.find("(errno "), std::string::npos) << failed->cause;
+    }
+  }
 }
 
 TEST_F(Saving, PutsOnlyTheTargetInPlaceAndKeepsItsPermissions) {
@@ -422,18 +458,18 @@ TEST_F(Saving, SaveAsRefusesAnOpenDocumentAndWritesNothing) {
   const std::set<std::string> before = names_in(dir_.path());
 
   for (const fs::path& target : {dir_ / "text.pdf", dir_ / "." / "second.pdf"}) {
-    const ToolResult result = run_save_as(*e_.engine, SaveAs{1, target});
-    ASSERT_TRUE(std::holds_alternative<Message>(result)) << target;
-    EXPECT_EQ(std::get<Message>(result), open_document_refused());
+    const ToolOutcome result = run_save_as(*e_.engine, SaveAs{1, target});
+    ASSERT_TRUE(std::holds_alternative<Failure>(result)) << target;
+    EXPECT_EQ(std::get<Failure>(result).message, open_document_refused());
   }
   EXPECT_EQ(names_in(dir_.path()), before);
   EXPECT_EQ(fixtures::read_file(dir_ / "second.pdf"), original);
 
   // A document closed in the meantime cannot be saved.
-  const ToolResult gone = run_save_as(*e_.engine, SaveAs{9, dir_ / "copy.pdf"});
-  EXPECT_EQ(std::get<Message>(gone), could_not_save());
+  const ToolOutcome gone = run_save_as(*e_.engine, SaveAs{9, dir_ / "copy.pdf"});
+  EXPECT_EQ(std::get<Failure>(gone).message, could_not_save());
   EXPECT_FALSE(fs::exists(dir_ / "copy.pdf"));
-  EXPECT_EQ(std::get<Message>(current_document_bytes(*e_.engine, 9)), could_not_save());
+  EXPECT_EQ(std::get<Failure>(current_document_bytes(*e_.engine, 9)).message, could_not_save());
 }
 
 TEST_F(Saving, TheEngineAnswersASaveAsJobWithThePath) {
@@ -457,9 +493,9 @@ TEST_F(Saving, AnnotationsReachTheSavedFile) {
   add_highlight(1, 1, rect);
   const fs::path target = dir_ / "annotated.pdf";
 
-  const ToolResult result = run_save_as(*e_.engine, SaveAs{1, target});
+  const ToolOutcome result = run_save_as(*e_.engine, SaveAs{1, target});
   ASSERT_TRUE(std::holds_alternative<std::vector<fs::path>>(result))
-      << std::get<Message>(result);
+      << std::get<Failure>(result).message;
   EXPECT_EQ(fixtures::read_file(dir_ / "text.pdf"), original);
 
   QPDF pdf;
@@ -490,9 +526,9 @@ TEST_F(Saving, AnEncryptedDocumentStaysEncryptedWithItsPassword) {
   open(1, dir_ / "enc_user.pdf", "u");
   add_highlight(1, 0, {20, 200, 120, 180});
   const fs::path target = dir_ / "copy.pdf";
-  const ToolResult result = run_save_as(*e_.engine, SaveAs{1, target});
+  const ToolOutcome result = run_save_as(*e_.engine, SaveAs{1, target});
   ASSERT_TRUE(std::holds_alternative<std::vector<fs::path>>(result))
-      << std::get<Message>(result);
+      << std::get<Failure>(result).message;
 
   OpenFailed refused = e_.only<OpenFailed>(OpenDocument{target, std::nullopt, 2});
   EXPECT_TRUE(refused.needs_password);
@@ -512,7 +548,7 @@ TEST_F(Saving, RemoveSecurityGivesBytesThatOpenWithoutAPassword) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.flags);
-    BytesOrMessage saved = saved_bytes(lib(), handle(1), c.flags);
+    BytesOrFailure saved = saved_bytes(lib(), handle(1), c.flags);
     ASSERT_TRUE(std::holds_alternative<Bytes>(saved));
     const Bytes& bytes = std::get<Bytes>(saved);
 
@@ -537,12 +573,12 @@ TEST_F(Saving, RemoveSecurityGivesBytesThatOpenWithoutAPassword) {
 TEST_F(Saving, UnencryptedBytesAreRefusedForAnEncryptedDocument) {
   open(1, dir_ / "enc_user.pdf", "u");
   open(2, dir_ / "text.pdf");
-  EXPECT_EQ(std::get<Message>(unencrypted_document_bytes(*e_.engine, 1)),
+  EXPECT_EQ(std::get<Failure>(unencrypted_document_bytes(*e_.engine, 1)).message,
             std::string(tr("암호가 걸린 문서입니다. 먼저 '암호 풀기'로 암호 없는 사본을 만드세요.",
                            "This document is password-protected. First make a copy without the "
                            "password using Remove password.")));
-  EXPECT_EQ(std::get<Message>(unencrypted_document_bytes(*e_.engine, 9)), could_not_save());
-  BytesOrMessage plain = unencrypted_document_bytes(*e_.engine, 2);
+  EXPECT_EQ(std::get<Failure>(unencrypted_document_bytes(*e_.engine, 9)).message, could_not_save());
+  BytesOrFailure plain = unencrypted_document_bytes(*e_.engine, 2);
   ASSERT_TRUE(std::holds_alternative<Bytes>(plain));
   EXPECT_EQ(as_text(std::get<Bytes>(plain)).rfind("%PDF-", 0), 0u);
 }
@@ -582,9 +618,9 @@ TEST_F(Saving, RedactionRewriteKeepsOnlyReachableObjectsInAClassicFile) {
   ASSERT_TRUE(contains(orphaned, "SECRET"));
   ASSERT_TRUE(contains(orphaned, "/ObjStm"));
 
-  BytesOrMessage rewritten = rewrite_reachable_objects(
+  BytesOrFailure rewritten = rewrite_reachable_objects(
       {reinterpret_cast<const uint8_t*>(orphaned.data()), orphaned.size()});
-  ASSERT_TRUE(std::holds_alternative<Bytes>(rewritten)) << std::get<Message>(rewritten);
+  ASSERT_TRUE(std::holds_alternative<Bytes>(rewritten)) << std::get<Failure>(rewritten).message;
   const std::string text = as_text(std::get<Bytes>(rewritten));
   EXPECT_FALSE(contains(text, "SECRET"));
   expect_classic_file(text);
@@ -598,10 +634,10 @@ TEST_F(Saving, SaveAsWithRedactionsWritesTheRewriteAndRepeatsIt) {
   open(1, dir_ / "orphan.pdf");
   add_highlight(1, 0, {20, 200, 120, 180});
 
-  const ToolResult result =
+  const ToolOutcome result =
       run_save_as(*e_.engine, SaveAs{1, dir_ / "redacted.pdf"}, PendingRewrites{true});
   ASSERT_TRUE(std::holds_alternative<std::vector<fs::path>>(result))
-      << std::get<Message>(result);
+      << std::get<Failure>(result).message;
   const std::string written = fixtures::read_file(dir_ / "redacted.pdf");
   expect_classic_file(written);
   EXPECT_EQ(names_in(dir_.path()).count("redacted.pdf.part"), 0u);
@@ -612,10 +648,10 @@ TEST_F(Saving, SaveAsWithRedactionsWritesTheRewriteAndRepeatsIt) {
 
   // The open document keeps its pending rewrite: saving again writes the same
   // file, and that file is the rewrite, not PDFium's own output.
-  BytesOrMessage again = current_document_bytes(*e_.engine, 1, PendingRewrites{true});
+  BytesOrFailure again = current_document_bytes(*e_.engine, 1, PendingRewrites{true});
   ASSERT_TRUE(std::holds_alternative<Bytes>(again));
   EXPECT_EQ(as_text(std::get<Bytes>(again)), written);
-  BytesOrMessage plain = current_document_bytes(*e_.engine, 1);
+  BytesOrFailure plain = current_document_bytes(*e_.engine, 1);
   ASSERT_TRUE(std::holds_alternative<Bytes>(plain));
   EXPECT_NE(as_text(std::get<Bytes>(plain)), written);
 }
@@ -627,15 +663,19 @@ TEST_F(Saving, RedactionRewriteRefusesWhatItCannotRead) {
   for (DocId doc : {1u, 2u}) {
     SCOPED_TRACE(doc);
     const fs::path target = dir_ / ("copy" + std::to_string(doc) + ".pdf");
-    const ToolResult result = run_save_as(*e_.engine, SaveAs{doc, target}, PendingRewrites{true});
-    EXPECT_EQ(std::get<Message>(result), could_not_save());
+    const ToolOutcome result = run_save_as(*e_.engine, SaveAs{doc, target}, PendingRewrites{true});
+    EXPECT_EQ(std::get<Failure>(result).message, could_not_save());
     EXPECT_FALSE(fs::exists(target));
   }
   const std::string garbage = "%PDF-1.7\nnot really\n";
-  EXPECT_EQ(std::get<Message>(rewrite_reachable_objects(
-                {reinterpret_cast<const uint8_t*>(garbage.data()), garbage.size()})),
-            could_not_save());
-  EXPECT_EQ(std::get<Message>(rewrite_reachable_objects({})), could_not_save());
+  const BytesOrFailure unreadable = rewrite_reachable_objects(
+      {reinterpret_cast<const uint8_t*>(garbage.data()), garbage.size()});
+  ASSERT_TRUE(std::holds_alternative<Failure>(unreadable));
+  EXPECT_EQ(std::get<Failure>(unreadable).message, could_not_save());
+  // The user sees the plain message; qpdf's own complaint is kept as the cause.
+  EXPECT_EQ(std::get<Failure>(unreadable).cause.rfind("qpdf: ", 0), 0u)
+      << std::get<Failure>(unreadable).cause;
+  EXPECT_EQ(std::get<Failure>(rewrite_reachable_objects({})).message, could_not_save());
 }
 
 }  // namespace

@@ -108,8 +108,11 @@ TEST_F(Session, CloseReleasesEverythingAndUnknownDocsAreIgnored) {
   EXPECT_EQ(e_.engine->document(1), nullptr);
   EXPECT_EQ(open_fd_count(), before);
   EXPECT_FALSE(render({1, 0, 200, 300, 0, 0, 200, 300, 0}));
-  // Requests without a handler yet are dropped without an event.
-  e_.engine->handle(LoadOutline{1});
+  // Built handlers ignore a document that is gone; unbuilt kinds answer with a
+  // Notice whatever the document (see dispatch_test).
+  e_.engine->handle(Undo{1});
+  e_.engine->handle(QueryAnnotationNote{1, 0, {10, 10}});
+  e_.engine->handle(StartFind{{1}, "Hello", 1, 0});
   EXPECT_TRUE(e_.events().empty());
 }
 
@@ -225,7 +228,9 @@ TEST_F(Session, ReloadKeepsTheDocumentWhenTheBytesAreBad) {
   auto before = render({1, 0, 200, 300, 0, 0, 200, 300, 0});
   auto failed = e_.engine->reload(1, {'n', 'o', 'p', 'e'});
   ASSERT_TRUE(failed);
-  EXPECT_EQ(*failed, std::string(tr("파일을 저장하지 못했습니다", "Could not save the file")));
+  EXPECT_EQ(failed->message, std::string(tr("파일을 저장하지 못했습니다", "Could not save the file")));
+  // PDFium's reason stays with the failure for diagnostics.
+  EXPECT_EQ(failed->cause, "the bytes do not load; PDFium error 3 (format)");
   auto after = render({1, 0, 200, 300, 0, 0, 200, 300, 0});
   ASSERT_TRUE(before && after);
   EXPECT_EQ(before->pixels, after->pixels);

@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "direct_engine.h"
-#include "engine/find.h"
-#include "engine/page_text.h"
+#include "engine/ops/find.h"
+#include "engine/ops/page_text.h"
 #include "fixtures/pdf_writer.h"
 
 namespace brisvel {

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/diagnostics.h"
+
 namespace brisvel::pdfium {
 namespace {
 
@@ -60,13 +62,16 @@ std::variant<std::unique_ptr<FileReader>, OpenError> open_reader(
     const std::filesystem::path& path) {
   // O_NONBLOCK so that opening a FIFO with no writer returns instead of waiting.
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.get() < 0) return OpenError{system_error_text(errno)};
+  if (fd.get() < 0)
+    return OpenError{system_error_text(errno), false, "open: " + errno_cause(errno)};
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return OpenError{system_error_text(errno)};
+  if (::fstat(fd.get(), &st) != 0)
+    return OpenError{system_error_text(errno), false, "fstat: " + errno_cause(errno)};
   if (S_ISDIR(st.st_mode)) return OpenError{system_error_text(EISDIR)};
-  if (!S_ISREG(st.st_mode)) return OpenError{"Not a regular file"};
+  if (!S_ISREG(st.st_mode)) return OpenError{"Not a regular file", false, "not a regular file"};
   const uint64_t length = st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
-  if (!check_len(length)) return OpenError{kTooLargeMessage};
+  if (!check_len(length))
+    return OpenError{kTooLargeMessage, false, std::to_string(length) + " bytes"};
   return std::make_unique<FileReader>(std::move(fd), length);
 }
 
@@ -86,7 +91,8 @@ std::variant<FileDocument, OpenError> open_file_document(
       lib.FPDF_LoadCustomDocument(result.reader->access(), password_argument(password));
   if (!document) {
     const unsigned long code = lib.FPDF_GetLastError();
-    return OpenError{"PDFium error " + std::to_string(code), code == kErrPassword};
+    return OpenError{"PDFium error " + std::to_string(code), code == kErrPassword,
+                     pdfium_cause(code)};
   }
   result.document = DocumentHandle(&lib, document);
   return result;

@@ -64,6 +64,7 @@ struct FileDocument {
 struct OpenError {
   std::string message;
   bool needs_password = false;
+  std::string cause = {};  // for diagnostics; see engine/diagnostics.h
 };
 
 // Opens a regular file for reading. Anything else (a FIFO, a device, a folder)

@@ -42,6 +42,8 @@ class Owned {
 
 using DocumentHandle = Owned<FPDF_DOCUMENT, &PdfiumLibrary::FPDF_CloseDocument>;
 // A page loaded outside the page cache (previews, tools on memory documents).
+// Pages of open documents live in their PageCache, which closes them with the
+// form hook first.
 using PageHandle = Owned<FPDF_PAGE, &PdfiumLibrary::FPDF_ClosePage>;
 using BitmapHandle = Owned<FPDF_BITMAP, &PdfiumLibrary::FPDFBitmap_Destroy>;
 using TextPageHandle = Owned<FPDF_TEXTPAGE, &PdfiumLibrary::FPDFText_ClosePage>;
@@ -51,5 +53,8 @@ using AnnotationHandle = Owned<FPDF_ANNOTATION, &PdfiumLibrary::FPDFPage_CloseAn
 using PageObjectHandle = Owned<FPDF_PAGEOBJECT, &PdfiumLibrary::FPDFPageObj_Destroy>;
 using FontHandle = Owned<FPDF_FONT, &PdfiumLibrary::FPDFFont_Close>;
 using XObjectHandle = Owned<FPDF_XOBJECT, &PdfiumLibrary::FPDF_CloseXObject>;
+// A form-fill environment. It must end before its document closes, and the
+// info block PDFium was given must outlive it.
+using FormHandle = Owned<FPDF_FORMHANDLE, &PdfiumLibrary::FPDFDOC_ExitFormFillEnvironment>;
 
 }  // namespace brisvel::pdfium

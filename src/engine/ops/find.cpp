@@ -1,11 +1,11 @@
-#include "engine/find.h"
+#include "engine/ops/find.h"
 
 #include <algorithm>
 #include <map>
 #include <new>
 
-#include "engine/engine.h"
-#include "engine/page_text.h"
+#include "engine/ops/context.h"
+#include "engine/ops/page_text.h"
 #include "engine/pdfium/handles.h"
 #include "unicode/unicode.h"
 
@@ -31,8 +31,8 @@ std::vector<std::u16string> query_forms(const std::u16string& query) {
   return {split, query};
 }
 
-void finish_current(Engine& engine, FindJob& job) {
-  engine.send(FindFinished{job.generation, *job.current});
+void finish_current(OpContext& context, FindJob& job) {
+  context.send(FindFinished{job.generation, *job.current});
   job.page = 0;
   if (job.waiting.empty()) {
     job.current.reset();
@@ -73,14 +73,14 @@ std::vector<std::vector<RectF>> find_on_text_page(const pdfium::PdfiumLibrary& l
   return hits;
 }
 
-std::vector<std::vector<RectF>> find_on_page(Engine& engine, DocId doc, uint32_t index,
+std::vector<std::vector<RectF>> find_on_page(OpContext& context, DocId doc, uint32_t index,
                                              const FindJob& job) {
-  FPDF_PAGE page = engine.page(doc, index);
+  FPDF_PAGE page = context.page(doc, index);
   if (!page) return {};
-  const pdfium::PdfiumLibrary& lib = engine.lib();
+  const pdfium::PdfiumLibrary& lib = context.lib();
   pdfium::TextPageHandle text(&lib, lib.FPDFText_LoadPage(page));
   if (!text) return {};
-  return find_on_text_page(lib, page, text.get(), displayed_page_size(engine, doc, index),
+  return find_on_text_page(lib, page, text.get(), displayed_page_size(context, doc, index),
                            job.query, job.option);
 }
 
@@ -101,31 +101,31 @@ void start_find_job(FindJob& job, const StartFind& request) {
   job.option = request.option;
 }
 
-void search_one_page(Engine& engine, FindJob& job) {
+void search_one_page(OpContext& context, FindJob& job) {
   if (!job.active()) return;
   const DocId doc = *job.current;
-  DocumentEntry* entry = engine.document(doc);
+  DocumentEntry* entry = context.document(doc);
   if (entry && job.page < entry->page_count()) {
     const uint32_t index = job.page++;
     std::vector<std::vector<RectF>> hits;
     try {
-      hits = find_on_page(engine, doc, index, job);
+      hits = find_on_page(context, doc, index, job);
     } catch (const std::bad_alloc&) {
       // A page whose text does not fit in memory has no hits; the search goes on.
       hits.clear();
     }
-    if (!hits.empty()) engine.send(FindHits{job.generation, doc, index, std::move(hits)});
+    if (!hits.empty()) context.send(FindHits{job.generation, doc, index, std::move(hits)});
   }
   // Finishing in the same turn as the last page spares a turn per document.
-  if (!entry || job.page >= entry->page_count()) finish_current(engine, job);
+  if (!entry || job.page >= entry->page_count()) finish_current(context, job);
 }
 
-void end_find_for_document(Engine& engine, FindJob& job, DocId doc) {
-  if (job.current == doc) return finish_current(engine, job);
+void end_find_for_document(OpContext& context, FindJob& job, DocId doc) {
+  if (job.current == doc) return finish_current(context, job);
   auto it = std::find(job.waiting.begin(), job.waiting.end(), doc);
   if (it == job.waiting.end()) return;
   job.waiting.erase(it);
-  engine.send(FindFinished{job.generation, doc});
+  context.send(FindFinished{job.generation, doc});
 }
 
 }  // namespace brisvel

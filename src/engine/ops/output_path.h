@@ -1,6 +1,6 @@
-// Where tools may write, and how a file is put in place: a temporary file
-// beside the target, filled, flushed to disk and renamed over the target, so
-// that the target is either its old self or the complete new file.
+// Where tools may write, and how a document file is put in place through
+// files::write_atomically: the target is either its old self or the complete
+// new file.
 #pragma once
 
 #include <array>
@@ -12,8 +12,9 @@
 #include <span>
 #include <type_traits>
 
+#include "engine/diagnostics.h"
 #include "engine/pdfium/pdfium_api.h"
-#include "engine/protocol.h"
+#include "platform/files/atomic_write.h"
 
 namespace brisvel {
 
@@ -32,22 +33,22 @@ std::optional<Message> guard_output_path(std::span<const std::filesystem::path> 
 // Writes all of `data` to `fd`; false (errno set) when the system refuses.
 // Tests replace it to make a write fail part-way.
 using WriteStep = std::function<bool(int fd, std::span<const uint8_t> data)>;
-bool write_all(int fd, std::span<const uint8_t> data);
+using files::write_all;
 
 // Whether failures to create or rename the temporary file carry the system's
 // description after the message.
 enum class ErrorDetail { Plain, WithSystemError };
 
 // Creates the temporary file for `target`, lets `fill` write into it and, when
-// `fill` returns true, puts it in place. On every failure the temporary file
-// is removed and an existing target is left as it was. The new file keeps the
-// permission bits of the file it replaces.
-std::optional<Message> write_through_temporary(const std::filesystem::path& target,
+// `fill` returns true, puts it in place (files::write_atomically). A new file
+// is readable by others, as the files a user saves usually are; a replaced one
+// keeps its permission bits. The failure's cause names the step and errno.
+std::optional<Failure> write_through_temporary(const std::filesystem::path& target,
                                                const std::function<bool(int fd)>& fill,
                                                ErrorDetail detail);
 
 // Puts finished bytes at `target` through a temporary file.
-std::optional<Message> write_bytes_to_path(const std::filesystem::path& target,
+std::optional<Failure> write_bytes_to_path(const std::filesystem::path& target,
                                            std::span<const uint8_t> bytes,
                                            const WriteStep& write = write_all);
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "engine/protocol.h"
+#include "engine/protocol/text.h"
 
 namespace brisvel {
 
-class Engine;
+class OpContext;
 
 struct FindJob {
   std::optional<DocId> current;  // none: no search runs
@@ -31,12 +31,12 @@ void start_find_job(FindJob& job, const StartFind& request);
 
 // Searches the next page of the job: FindHits when the page has hits, and
 // FindFinished for a document that is done or no longer open.
-void search_one_page(Engine& engine, FindJob& job);
+void search_one_page(OpContext& context, FindJob& job);
 
 // A document is closing: when the job still owes it a search, it is taken out
 // and its FindFinished is sent at once, so the UI's count of documents still
 // searching reaches zero. The job ends with the last document.
-void end_find_for_document(Engine& engine, FindJob& job, DocId doc);
+void end_find_for_document(OpContext& context, FindJob& job, DocId doc);
 
 
 }  // namespace brisvel

@@ -1,10 +1,10 @@
-#include "engine/page_text.h"
+#include "engine/ops/page_text.h"
 
 #include <climits>
 #include <cmath>
 #include <new>
 
-#include "engine/engine.h"
+#include "engine/ops/context.h"
 #include "engine/pdfium/handles.h"
 #include "unicode/unicode.h"
 
@@ -76,19 +76,19 @@ PageChars join_code_units(std::span<const uint32_t> units, std::span<const CharB
   return out;
 }
 
-PageSize displayed_page_size(Engine& engine, DocId doc, uint32_t page) {
-  DocumentEntry* entry = engine.document(doc);
+PageSize displayed_page_size(OpContext& context, DocId doc, uint32_t page) {
+  DocumentEntry* entry = context.document(doc);
   FS_SIZEF size{};
   if (!entry ||
-      !engine.lib().FPDF_GetPageSizeByIndexF(entry->document(), static_cast<int>(page), &size))
+      !context.lib().FPDF_GetPageSizeByIndexF(entry->document(), static_cast<int>(page), &size))
     return kFallbackPageSize;
   return {size.width, size.height};
 }
 
-PageChars load_page_text(Engine& engine, DocId doc, uint32_t index) {
-  FPDF_PAGE page = engine.page(doc, index);
+PageChars load_page_text(OpContext& context, DocId doc, uint32_t index) {
+  FPDF_PAGE page = context.page(doc, index);
   if (!page) return {};
-  const pdfium::PdfiumLibrary& lib = engine.lib();
+  const pdfium::PdfiumLibrary& lib = context.lib();
   pdfium::TextPageHandle text(&lib, lib.FPDFText_LoadPage(page));
   if (!text) return {};
   const int count = std::max(0, lib.FPDFText_CountChars(text.get()));
@@ -96,20 +96,20 @@ PageChars load_page_text(Engine& engine, DocId doc, uint32_t index) {
   for (int i = 0; i < count; ++i)
     units[static_cast<size_t>(i)] = lib.FPDFText_GetUnicode(text.get(), i);
   const std::vector<CharBox> boxes =
-      char_boxes(lib, page, text.get(), displayed_page_size(engine, doc, index), 0, count);
+      char_boxes(lib, page, text.get(), displayed_page_size(context, doc, index), 0, count);
   return join_code_units(units, boxes);
 }
 
-void handle_load_page_text(Engine& engine, const LoadPageText& request) {
+void handle_load_page_text(OpContext& context, const LoadPageText& request) {
   PageChars text;
   try {
-    text = load_page_text(engine, request.doc, request.page);
+    text = load_page_text(context, request.doc, request.page);
   } catch (const std::bad_alloc&) {
     // The UI waits for an answer for every page it asks about; a page too big
     // for memory answers as a page without text, like one that cannot load.
     text = {};
   }
-  engine.send(
+  context.send(
       PageTextLoaded{request.doc, request.page, std::move(text.chars), std::move(text.boxes)});
 }
 

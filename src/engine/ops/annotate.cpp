@@ -1,4 +1,4 @@
-#include "engine/annotate.h"
+#include "engine/ops/annotate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,12 +6,10 @@
 #include <new>
 #include <vector>
 
-#include "engine/engine.h"
+#include "engine/ops/context.h"
 #include "unicode/unicode.h"
-#include "engine/find.h"
-#include "engine/page_text.h"
+#include "engine/ops/page_text.h"
 #include "engine/pdfium/handles.h"
-#include "engine/undo.h"
 #include "i18n/tr.h"
 
 namespace brisvel {
@@ -134,14 +132,14 @@ std::optional<uint32_t> create_annotation(const pdfium::PdfiumLibrary& lib, FPDF
                                           PageSize size, const AddAnnotation& request,
                                           int subtype) {
   const int before = lib.FPDFPage_GetAnnotCount(page);
-  FPDF_ANNOTATION created = lib.FPDFPage_CreateAnnot(page, subtype);
-  bool ok = created != nullptr;
-  if (created) {
-    pdfium::AnnotationHandle annotation(&lib, created);
-    ok = lib.FPDFAnnot_SetColor(created, kColorTypeColor, request.color.r, request.color.g,
-                                request.color.b, 255) &&
-         std::visit(Geometry{lib, page, size, created}, request.payload);
-  }
+  pdfium::AnnotationHandle annotation(&lib, lib.FPDFPage_CreateAnnot(page, subtype));
+  const bool created = static_cast<bool>(annotation);
+  const bool ok = created &&
+                  lib.FPDFAnnot_SetColor(annotation.get(), kColorTypeColor, request.color.r,
+                                         request.color.g, request.color.b, 255) &&
+                  std::visit(Geometry{lib, page, size, annotation.get()}, request.payload);
+  // The handle is closed before the page's list is counted or changed again.
+  annotation.reset();
   // PDFium appends a created annotation, so exactly one more means it sits at
   // the old count; any other count means this call cannot tell which is its own.
   const int after = lib.FPDFPage_GetAnnotCount(page);
@@ -215,40 +213,49 @@ std::string annotation_string(const pdfium::PdfiumLibrary& lib, FPDF_ANNOTATION 
   return utf8_from_utf16_units(buffer);
 }
 
-void handle_add_annotation(Engine& engine, UndoStacks& stacks, const AddAnnotation& request) {
-  DocumentEntry* entry = engine.document(request.doc);
+void handle_add_annotation(OpContext& context, const AddAnnotation& request) {
+  UndoStacks& stacks = context.undo_stacks();
+  DocumentEntry* entry = context.document(request.doc);
   if (entry && !may_annotate(entry->permissions())) {
-    engine.send(Notice{restricted_message()});
+    context.send(Notice{restricted_message()});
     return;
   }
   const std::optional<int> subtype = annotation_subtype(request);
-  FPDF_PAGE page = entry && subtype ? engine.page(request.doc, request.page) : nullptr;
+  FPDF_PAGE page = entry && subtype ? context.page(request.doc, request.page) : nullptr;
   std::optional<uint32_t> index;
+  Cause cause;
   try {
     if (page)
-      index = create_annotation(engine.lib(), page, displayed_page_size(engine, request.doc, request.page),
-                                request, *subtype);
+      index = create_annotation(context.lib(), page,
+                                displayed_page_size(context, request.doc, request.page), request,
+                                *subtype);
     if (index) stacks.push(request.doc, AnnotationAdded{request.page, *index});
   } catch (const std::bad_alloc&) {
     // The annotation is already in the page when only the undo entry does not
     // fit: take it out again, since it could not be undone.
-    if (index) engine.lib().FPDFPage_RemoveAnnot(page, static_cast<int>(*index));
+    if (index) context.lib().FPDFPage_RemoveAnnot(page, static_cast<int>(*index));
     index.reset();
+    cause = exception_cause(std::current_exception());
   }
   if (!index) {
-    engine.send(Notice{failed_message()});
+    if (cause.empty())
+      cause = !entry     ? "no open document " + std::to_string(request.doc)
+              : !subtype ? "kind, variant and payload do not belong together"
+              : !page    ? "page " + std::to_string(request.page) + " does not load"
+                         : "the annotation was not made on the page";
+    context.send(Notice{failed_message(), std::move(cause)});
     return;
   }
-  engine.send(DocumentChanged{request.doc, true, stacks.depth(request.doc), std::nullopt,
-                              request.page});
+  context.send(DocumentChanged{request.doc, true, stacks.depth(request.doc), std::nullopt,
+                               request.page});
 }
 
-void handle_query_note(Engine& engine, const QueryAnnotationNote& request) {
-  FPDF_PAGE page = engine.page(request.doc, request.page);
+void handle_query_note(OpContext& context, const QueryAnnotationNote& request) {
+  FPDF_PAGE page = context.page(request.doc, request.page);
   if (!page) return;
-  const pdfium::PdfiumLibrary& lib = engine.lib();
-  const auto at =
-      display_to_user(lib, page, displayed_page_size(engine, request.doc, request.page), request.at);
+  const pdfium::PdfiumLibrary& lib = context.lib();
+  const PageSize size = displayed_page_size(context, request.doc, request.page);
+  const auto at = display_to_user(lib, page, size, request.at);
   if (!at) return;
   try {
     for (int i = lib.FPDFPage_GetAnnotCount(page) - 1; i >= 0; --i) {
@@ -261,7 +268,7 @@ void handle_query_note(Engine& engine, const QueryAnnotationNote& request) {
       if (!hit) continue;
       std::string text = annotation_string(lib, annotation.get(), "Contents");
       if (blank(text)) continue;
-      engine.send(AnnotationNote{std::move(text)});
+      context.send(AnnotationNote{std::move(text)});
       return;
     }
   } catch (const std::bad_alloc&) {

@@ -10,12 +10,12 @@
 #include <string>
 
 #include "engine/pdfium/pdfium_library.h"
-#include "engine/protocol.h"
+#include "engine/protocol/annotations.h"
+#include "engine/protocol/documents.h"
 
 namespace brisvel {
 
-class Engine;
-class UndoStacks;
+class OpContext;
 
 // Points of PDF user space (origin bottom-left of the unrotated page, y up).
 struct UserPoint {
@@ -46,10 +46,10 @@ std::string annotation_string(const pdfium::PdfiumLibrary& lib, FPDF_ANNOTATION 
 
 // Adds the annotation and pushes its undo entry: DocumentChanged on success,
 // otherwise a Notice, with the page left as it was.
-void handle_add_annotation(Engine& engine, UndoStacks& stacks, const AddAnnotation& request);
+void handle_add_annotation(OpContext& context, const AddAnnotation& request);
 
 // Sends AnnotationNote with the text of the topmost annotation under the point
 // whose Contents is not blank; nothing when there is none.
-void handle_query_note(Engine& engine, const QueryAnnotationNote& request);
+void handle_query_note(OpContext& context, const QueryAnnotationNote& request);
 
 }  // namespace brisvel

@@ -1,0 +1,154 @@
+#include "engine/ops/save.h"
+
+#include <string>
+#include <utility>
+
+#include "engine/ops/context.h"
+#include "engine/pdfium/file_write.h"
+#include "engine/qpdf/qpdf.h"
+#include "i18n/tr.h"
+
+namespace brisvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+Message could_not_save_message() {
+  return std::string(tr("파일을 저장하지 못했습니다", "Could not save the file"));
+}
+
+Failure could_not_save(Cause cause = {}) { return {could_not_save_message(), std::move(cause)}; }
+
+// For the catch-all of each entry point: the exception in flight as the cause.
+Failure could_not_save_now() { return could_not_save(exception_cause(std::current_exception())); }
+
+Failure password_protected() {
+  return {std::string(tr(
+              "암호가 걸린 문서입니다. 먼저 '암호 풀기'로 암호 없는 사본을 만드세요.",
+              "This document is password-protected. First make a copy without the password "
+              "using Remove password.")),
+          "the document is encrypted"};
+}
+
+bool encrypted(const pdfium::PdfiumLibrary& lib, FPDF_DOCUMENT document) {
+  return lib.FPDF_GetSecurityHandlerRevision(document) >= 0;
+}
+
+Failure no_such_document(DocId doc) {
+  return could_not_save("no open document " + std::to_string(doc));
+}
+
+// Hook for the embedded default font: no text is written with it yet, so
+// there is no subset to cut and the bytes pass unchanged.
+BytesOrFailure subset_default_font(Bytes bytes) { return bytes; }
+
+// Hook for edited bookmarks: they cannot be edited yet, so the bytes pass
+// unchanged.
+BytesOrFailure write_edited_outline(Bytes bytes) { return bytes; }
+
+}  // namespace
+
+std::optional<Message> guard_output_path(const OpContext& context, const fs::path& target) {
+  try {
+    const std::vector<fs::path> open = context.open_paths();
+    return guard_output_path(std::span<const fs::path>(open), target);
+  } catch (...) {
+    return could_not_save_message();
+  }
+}
+
+BytesOrFailure saved_bytes(const pdfium::PdfiumLibrary& lib, FPDF_DOCUMENT document,
+                           FPDF_DWORD flags) {
+  try {
+    pdfium::MemoryWriter writer;
+    if (!lib.FPDF_SaveAsCopy(document, &writer.base, flags))
+      return could_not_save("FPDF_SaveAsCopy refused; " + pdfium_cause(lib.FPDF_GetLastError()));
+    return std::move(writer.bytes);
+  } catch (...) {
+    return could_not_save_now();
+  }
+}
+
+BytesOrFailure current_document_bytes(OpContext& context, DocId doc, PendingRewrites rewrites) {
+  try {
+    DocumentEntry* entry = context.document(doc);
+    if (!entry) return no_such_document(doc);
+    BytesOrFailure bytes =
+        saved_bytes(context.lib(), entry->document(), pdfium::kSaveNoIncremental);
+    if (auto* saved = std::get_if<Bytes>(&bytes)) bytes = subset_default_font(std::move(*saved));
+    if (rewrites.has_redactions)
+      if (auto* saved = std::get_if<Bytes>(&bytes)) bytes = rewrite_reachable_objects(*saved);
+    if (auto* saved = std::get_if<Bytes>(&bytes)) bytes = write_edited_outline(std::move(*saved));
+    return bytes;
+  } catch (...) {
+    return could_not_save_now();
+  }
+}
+
+BytesOrFailure unencrypted_document_bytes(OpContext& context, DocId doc,
+                                          PendingRewrites rewrites) {
+  try {
+    DocumentEntry* entry = context.document(doc);
+    if (!entry) return no_such_document(doc);
+    if (encrypted(context.lib(), entry->document())) return password_protected();
+    return current_document_bytes(context, doc, rewrites);
+  } catch (...) {
+    return could_not_save_now();
+  }
+}
+
+BytesOrFailure rewrite_reachable_objects(std::span<const uint8_t> bytes) {
+  try {
+    return qpdf::rewrite_reachable_objects(bytes, could_not_save_message());
+  } catch (...) {
+    return could_not_save_now();
+  }
+}
+
+std::optional<Failure> save_document_to_path(const pdfium::PdfiumLibrary& lib,
+                                             FPDF_DOCUMENT document, const fs::path& path,
+                                             FPDF_DWORD flags, const WriteStep& write) {
+  try {
+    unsigned long pdfium_error = 0;
+    std::optional<Failure> failed = write_through_temporary(
+        path,
+        [&](int fd) {
+          PdfFileWriter writer(fd, write);
+          const bool saved = lib.FPDF_SaveAsCopy(document, &writer.base, flags) != 0;
+          if (!saved) pdfium_error = lib.FPDF_GetLastError();
+          return writer.flush() && saved;
+        },
+        ErrorDetail::WithSystemError);
+    // PDFium's refusal says more than the write step that reported it.
+    if (failed && pdfium_error != 0) failed->cause += "; " + pdfium_cause(pdfium_error);
+    return failed;
+  } catch (...) {
+    return could_not_save_now();
+  }
+}
+
+ToolOutcome run_save_as(OpContext& context, const SaveAs& job, PendingRewrites rewrites) {
+  try {
+    if (auto refused = guard_output_path(context, job.path))
+      return Failure{std::move(*refused), "the target is an open document"};
+    DocumentEntry* entry = context.document(job.doc);
+    if (!entry) return no_such_document(job.doc);
+    std::optional<Failure> failed;
+    if (!rewrites.has_redactions) {
+      // Nothing to rework at object level: PDFium's output goes straight to
+      // the file without being held in memory.
+      failed = save_document_to_path(context.lib(), entry->document(), job.path,
+                                     pdfium::kSaveNoIncremental);
+    } else {
+      BytesOrFailure bytes = current_document_bytes(context, job.doc, rewrites);
+      if (auto* failure = std::get_if<Failure>(&bytes)) return std::move(*failure);
+      failed = write_bytes_to_path(job.path, std::get<Bytes>(bytes));
+    }
+    if (failed) return std::move(*failed);
+    return std::vector<fs::path>{job.path};
+  } catch (...) {
+    return could_not_save_now();
+  }
+}
+
+}  // namespace brisvel

@@ -1,0 +1,44 @@
+#include "engine/ops/undo.h"
+
+#include <new>
+
+#include "engine/ops/context.h"
+
+namespace brisvel {
+
+void handle_undo(OpContext& context, const Undo& request) {
+  UndoStacks& stacks = context.undo_stacks();
+  DocumentEntry* entry = context.document(request.doc);
+  UndoStack* stack = stacks.find(request.doc);
+  if (!entry || !stack || stack->empty()) return;
+
+  if (const auto* added = std::get_if<AnnotationAdded>(&stack->back())) {
+    const AnnotationAdded step = *added;
+    stack->pop_back();
+    // A page that no longer loads has nothing left to undo; the step is spent
+    // either way so the next Undo reaches the older entries.
+    if (FPDF_PAGE page = context.page(request.doc, step.page))
+      context.lib().FPDFPage_RemoveAnnot(page, static_cast<int>(step.index));
+    context.send(DocumentChanged{request.doc, true, static_cast<uint32_t>(stack->size()),
+                                 std::nullopt, step.page});
+    return;
+  }
+
+  const auto& snapshot = std::get<Snapshot>(stack->back());
+  std::optional<Failure> failed;
+  try {
+    // A copy: reload consumes its bytes, and a failed reload keeps the step.
+    failed = context.reload(request.doc, snapshot.bytes);
+  } catch (const std::bad_alloc&) {
+    failed = could_not_change(exception_cause(std::current_exception()));
+  }
+  if (failed) {
+    context.send(Notice{failed->message, failed->cause});
+    return;
+  }
+  stack->pop_back();
+  context.send(DocumentChanged{request.doc, true, static_cast<uint32_t>(stack->size()),
+                               entry->all_sizes(), std::nullopt});
+}
+
+}  // namespace brisvel

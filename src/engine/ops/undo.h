@@ -1,0 +1,16 @@
+// The Undo request: every editing operation pushes one entry on the document's
+// stack after a successful change, and Undo takes back the newest.
+#pragma once
+
+#include "engine/protocol/annotations.h"
+
+namespace brisvel {
+
+class OpContext;
+
+// Pops and undoes the newest entry, then sends DocumentChanged with the new
+// depth. A snapshot that cannot be reloaded stays on the stack, so the user can
+// try again, and its message is sent as a Notice. An empty stack does nothing.
+void handle_undo(OpContext& context, const Undo& request);
+
+}  // namespace brisvel

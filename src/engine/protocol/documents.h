@@ -1,0 +1,114 @@
+// Opening, closing and drawing documents: the document core of the protocol,
+// with page sizes, previews and the outline.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/protocol/permissions.h"
+#include "engine/protocol/types.h"
+
+namespace brisvel {
+
+struct OutlineItem {
+  std::string title;
+  uint32_t depth = 0;
+  int32_t page = -1;
+};
+
+struct RenderItem {
+  DocId doc = 0;
+  uint32_t page = 0;
+  uint32_t page_width_px = 0, page_height_px = 0;
+  uint32_t clip_x = 0, clip_y = 0;
+  uint32_t bitmap_width = 0, bitmap_height = 0;
+  uint8_t flag = 0;
+  friend bool operator==(const RenderItem&, const RenderItem&) = default;
+};
+
+struct PreviewItem {
+  std::filesystem::path path;
+  uint8_t flag = 0;
+  uint32_t width_px = 0;
+};
+
+// ---- Requests ----
+
+struct OpenDocument {
+  static constexpr RequestKind request_kind = RequestKind::OpenDocument;
+  std::filesystem::path path;
+  std::optional<std::string> password;
+  DocId doc = 0;
+};
+struct CloseDocument {
+  static constexpr RequestKind request_kind = RequestKind::CloseDocument;
+  DocId doc = 0;
+};
+struct LoadOutline {
+  static constexpr RequestKind request_kind = RequestKind::LoadOutline;
+  DocId doc = 0;
+};
+struct ReplaceOutline {
+  static constexpr RequestKind request_kind = RequestKind::ReplaceOutline;
+  DocId doc = 0;
+  std::vector<OutlineItem> items;
+};
+
+// ---- Events ----
+
+struct DocumentOpened {
+  static constexpr EventKind event_kind = EventKind::DocumentOpened;
+  std::vector<PageSize> page_sizes;
+  DocId doc = 0;
+  Permissions permissions = 0;
+  bool has_form = false;
+};
+struct OutlineLoaded {
+  static constexpr EventKind event_kind = EventKind::OutlineLoaded;
+  DocId doc = 0;
+  std::vector<OutlineItem> items;
+};
+struct DocumentChanged {
+  static constexpr EventKind event_kind = EventKind::DocumentChanged;
+  DocId doc = 0;
+  bool changed = false;
+  uint32_t undo_depth = 0;
+  std::optional<std::vector<PageSize>> page_sizes;
+  std::optional<uint32_t> page;
+};
+struct PageSizesChanged {
+  static constexpr EventKind event_kind = EventKind::PageSizesChanged;
+  std::vector<PageSize> sizes;
+  uint32_t first_page = 0;
+  DocId doc = 0;
+};
+struct OpenFailed {
+  static constexpr EventKind event_kind = EventKind::OpenFailed;
+  Message message;
+  DocId doc = 0;
+  bool needs_password = false;
+  Cause cause = {};
+};
+struct PageRendered {
+  static constexpr EventKind event_kind = EventKind::PageRendered;
+  Pixels pixels;
+  RenderItem item;
+};
+struct RecentPreview {
+  static constexpr EventKind event_kind = EventKind::RecentPreview;
+  std::filesystem::path path;
+  uint8_t flag = 0;
+  uint32_t width_px = 0;
+  Pixels pixels;  // may be empty
+  uint32_t width = 0, height = 0;
+};
+struct EngineFailed {
+  static constexpr EventKind event_kind = EventKind::EngineFailed;
+  Message message;
+  Cause cause = {};
+};
+
+}  // namespace brisvel

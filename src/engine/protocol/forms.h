@@ -1,0 +1,65 @@
+// Form filling, form-field creation and redaction.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/protocol/types.h"
+
+namespace brisvel {
+
+enum class FormFieldKind : uint8_t { OneLine = 0, MultiLine = 1, CheckBox = 2 };
+struct CreateFormField {
+  static constexpr RequestKind request_kind = RequestKind::CreateFormField;
+  DocId doc = 0;
+  uint32_t page = 0;
+  RectF rect;
+  FormFieldKind kind = FormFieldKind::OneLine;
+};
+struct Redact {
+  static constexpr RequestKind request_kind = RequestKind::Redact;
+  DocId doc = 0;
+  uint32_t page = 0;
+  RectF rect;
+};
+struct FormClick {
+  static constexpr RequestKind request_kind = RequestKind::FormClick;
+  DocId doc = 0;
+  uint32_t page = 0;
+  PointF at;
+};
+// One UTF-16 code unit, as the form-fill character call takes it.
+struct FormChar {
+  static constexpr RequestKind request_kind = RequestKind::FormChar;
+  DocId doc = 0;
+  char16_t unit = 0;
+};
+// `key` is PDFium's (Windows) virtual-key code.
+struct FormKeyDown {
+  static constexpr RequestKind request_kind = RequestKind::FormKeyDown;
+  DocId doc = 0;
+  uint32_t key = 0;
+  bool shift = false, control = false;
+};
+struct FormPaste {
+  static constexpr RequestKind request_kind = RequestKind::FormPaste;
+  std::string text;
+  DocId doc = 0;
+};
+struct FormKillFocus {
+  static constexpr RequestKind request_kind = RequestKind::FormKillFocus;
+  DocId doc = 0;
+};
+
+struct FormFocus {
+  static constexpr EventKind event_kind = EventKind::FormFocus;
+  DocId doc = 0;
+  bool focused = false;
+};
+struct DocumentFlag {
+  static constexpr EventKind event_kind = EventKind::DocumentFlag;
+  DocId doc = 0;
+  bool has_form = false;
+};
+
+}  // namespace brisvel

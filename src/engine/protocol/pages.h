@@ -1,0 +1,55 @@
+// Requests that change pages in place: moving, cropping, stamping text,
+// inserting images, and recognising the text of scanned pages.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <variant>
+
+#include "engine/protocol/types.h"
+
+namespace brisvel {
+
+struct MovePage {
+  static constexpr RequestKind request_kind = RequestKind::MovePage;
+  DocId doc = 0;
+  uint32_t from = 0, to = 0;
+};
+
+struct PageNumbers {
+  std::string format;
+  uint8_t position = 0;  // 0..5
+};
+struct Header {
+  std::string text;
+};
+struct Watermark {
+  std::string text;
+};
+using Stamp = std::variant<PageNumbers, Header, Watermark>;
+struct AddText {
+  static constexpr RequestKind request_kind = RequestKind::AddText;
+  DocId doc = 0;
+  Stamp stamp;
+};
+struct InsertImage {
+  static constexpr RequestKind request_kind = RequestKind::InsertImage;
+  DocId doc = 0;
+  uint32_t page = 0;
+  RectF rect;
+  std::filesystem::path image;
+};
+struct CropPages {
+  static constexpr RequestKind request_kind = RequestKind::CropPages;
+  DocId doc = 0;
+  uint32_t page = 0;
+  RectF rect;
+  bool all_pages = false;
+};
+struct RecognizeText {
+  static constexpr RequestKind request_kind = RequestKind::RecognizeText;
+  DocId doc = 0;
+};
+
+}  // namespace brisvel

@@ -1,0 +1,53 @@
+// The text of pages and searching it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/protocol/types.h"
+
+namespace brisvel {
+
+// w <= 0 means the character has no box.
+struct CharBox {
+  float x = 0, y = 0, w = 0, h = 0;
+};
+struct TextPos {
+  uint64_t page = 0, ch = 0;
+};
+
+struct LoadPageText {
+  static constexpr RequestKind request_kind = RequestKind::LoadPageText;
+  DocId doc = 0;
+  uint32_t page = 0;
+};
+struct StartFind {
+  static constexpr RequestKind request_kind = RequestKind::StartFind;
+  std::vector<DocId> docs;
+  std::string query;
+  FindGeneration generation = 0;
+  uint8_t option = 0;
+};
+
+struct PageTextLoaded {
+  static constexpr EventKind event_kind = EventKind::PageTextLoaded;
+  DocId doc = 0;
+  uint32_t page = 0;
+  std::vector<char32_t> chars;
+  std::vector<CharBox> boxes;
+};
+struct FindHits {
+  static constexpr EventKind event_kind = EventKind::FindHits;
+  FindGeneration generation = 0;
+  DocId doc = 0;
+  uint32_t page = 0;
+  std::vector<std::vector<RectF>> hits;
+};
+struct FindFinished {
+  static constexpr EventKind event_kind = EventKind::FindFinished;
+  FindGeneration generation = 0;
+  DocId doc = 0;
+};
+
+}  // namespace brisvel

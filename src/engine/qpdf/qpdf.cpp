@@ -1,0 +1,63 @@
+#include "engine/qpdf/qpdf.h"
+
+// qpdf's own recommendation: its pointer type is a plain shared_ptr.
+#define POINTERHOLDER_TRANSITION 4
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <memory>
+#include <new>
+
+namespace brisvel::qpdf {
+namespace {
+
+// Runs `body`, turning anything qpdf (or the allocator) throws into a Failure
+// with `message` for the user and the exception's text as the cause.
+template <typename Body>
+std::variant<Bytes, Failure> guarded(const Message& message, Body&& body) {
+  try {
+    return body();
+  } catch (const QPDFExc& e) {
+    return Failure{message, std::string("qpdf: ") + e.what()};
+  } catch (...) {
+    return Failure{message, exception_cause(std::current_exception())};
+  }
+}
+
+// A document read from memory, with warnings kept to itself: qpdf would
+// otherwise print them on standard error.
+std::unique_ptr<QPDF> read_memory(std::span<const uint8_t> pdf) {
+  auto document = std::make_unique<QPDF>();
+  document->setSuppressWarnings(true);
+  document->processMemoryFile("document", reinterpret_cast<const char*>(pdf.data()), pdf.size());
+  return document;
+}
+
+}  // namespace
+
+std::variant<Bytes, Failure> rewrite_reachable_objects(std::span<const uint8_t> pdf,
+                                                       const Message& refused) {
+  return guarded(refused, [&]() -> std::variant<Bytes, Failure> {
+    std::unique_ptr<QPDF> document = read_memory(pdf);
+    if (document->isEncrypted() || document->getTrailer().getKey("/Encrypt").isDictionary())
+      return Failure{refused, "qpdf: the document is encrypted"};
+    QPDFWriter writer(*document);
+    writer.setOutputMemory();
+    // Without object streams qpdf writes a classic cross-reference table.
+    writer.setObjectStreamMode(qpdf_o_disable);
+    writer.setLinearization(false);
+    // Only objects reachable from the trailer are written: what a redaction
+    // cut loose does not reach the file.
+    writer.setPreserveUnreferencedObjects(false);
+    writer.setDeterministicID(true);
+    writer.write();
+    const std::shared_ptr<Buffer> written = writer.getBufferSharedPointer();
+    const uint8_t* begin = written->getBuffer();
+    return Bytes(begin, begin + written->getSize());
+  });
+}
+
+}  // namespace brisvel::qpdf

@@ -1,0 +1,25 @@
+// The engine's one door to qpdf. Nothing else includes qpdf's headers: every
+// call runs here inside a try with qpdf's warnings suppressed, and whatever
+// qpdf throws comes back as a Failure carrying qpdf's own message as its cause.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <variant>
+#include <vector>
+
+#include "engine/diagnostics.h"
+
+namespace brisvel::qpdf {
+
+using Bytes = std::vector<uint8_t>;
+
+// Writes `pdf` again with only the objects reachable from the trailer, with a
+// classic cross-reference table, no object streams and a deterministic ID (the
+// same input gives the same file). Refuses encrypted input and input whose
+// trailer names an encryption dictionary: its content would no longer be
+// covered by the key. `refused` is the message the user sees on any failure.
+std::variant<Bytes, Failure> rewrite_reachable_objects(std::span<const uint8_t> pdf,
+                                                       const Message& refused);
+
+}  // namespace brisvel::qpdf

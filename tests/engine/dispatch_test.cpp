@@ -1,0 +1,183 @@
+// Every request kind reaches a handler: the built ones do their work, the
+// others answer with the designed failure instead of leaving the UI waiting.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+#include <stdexcept>
+#include <utility>
+
+#include "direct_engine.h"
+#include "engine/diagnostics.h"
+#include "i18n/tr.h"
+
+namespace brisvel {
+namespace {
+
+std::string could_not_change_text() {
+  return std::string(tr("문서를 고치지 못했습니다", "Could not change the document"));
+}
+
+template <typename Variant, size_t... I>
+std::vector<Variant> one_of_each(std::index_sequence<I...>) {
+  return {Variant(std::in_place_index<I>)...};
+}
+template <typename Variant>
+std::vector<Variant> one_of_each() {
+  return one_of_each<Variant>(std::make_index_sequence<std::variant_size_v<Variant>>{});
+}
+
+// Kinds whose feature is not built yet.
+constexpr RequestKind kNotBuilt[] = {
+    RequestKind::LoadOutline,     RequestKind::MovePage,         RequestKind::AddText,
+    RequestKind::InsertImage,     RequestKind::BeginTextEdit,    RequestKind::TextEditInput,
+    RequestKind::TextEditCommand, RequestKind::EndTextEdit,      RequestKind::CropPages,
+    RequestKind::RecognizeText,   RequestKind::CreateFormField,  RequestKind::CompareDocuments,
+    RequestKind::Redact,          RequestKind::FormClick,        RequestKind::FormChar,
+    RequestKind::FormKeyDown,     RequestKind::FormPaste,        RequestKind::FormKillFocus,
+    RequestKind::ReplaceOutline,
+};
+
+// Sets an environment variable for one scope and puts the old value back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(Dispatch, AnUnbuiltRequestKindAnswersWithOneNotice) {
+  testing::DirectEngine e;
+  int answered = 0;
+  for (EngineRequest& request : one_of_each<EngineRequest>()) {
+    const RequestKind kind = kind_of(request);
+    if (std::find(std::begin(kNotBuilt), std::end(kNotBuilt), kind) == std::end(kNotBuilt))
+      continue;
+    SCOPED_TRACE(static_cast<int>(kind));
+    const Notice notice = e.only<Notice>(std::move(request));
+    EXPECT_EQ(notice.text, could_not_change_text());
+    EXPECT_NE(notice.cause.find(std::to_string(static_cast<int>(kind))), std::string::npos)
+        << notice.cause;
+    ++answered;
+  }
+  EXPECT_EQ(answered, static_cast<int>(std::size(kNotBuilt)));
+}
+
+TEST(Dispatch, AnUnbuiltToolJobStillEndsTheJob) {
+  testing::DirectEngine e;
+  JobId job_id = 100;
+  for (ToolJob& job : one_of_each<ToolJob>()) {
+    const ToolKind kind = kind_of(job);
+    if (kind == ToolKind::SaveAs) continue;  // built; its own tests cover it
+    SCOPED_TRACE(static_cast<int>(kind));
+    const ToolFinished finished = e.only<ToolFinished>(RunTool{std::move(job), ++job_id});
+    EXPECT_EQ(finished.job_id, job_id);
+    ASSERT_TRUE(std::holds_alternative<Message>(finished.result));
+    EXPECT_EQ(std::get<Message>(finished.result), could_not_change_text());
+    EXPECT_FALSE(finished.cause.empty());
+  }
+}
+
+TEST(Dispatch, AFailureThatEscapedAHandlerKeepsTheExceptionText) {
+  testing::DirectEngine e;
+  e.engine->report_failure(std::make_exception_ptr(std::runtime_error("qpdf says no")));
+  auto sent = e.events();
+  ASSERT_EQ(sent.size(), 1u);
+  const Notice& notice = std::get<Notice>(sent[0]);
+  EXPECT_EQ(notice.text, could_not_change_text());
+  EXPECT_EQ(notice.cause, "qpdf says no");
+
+  e.engine->report_failure(std::make_exception_ptr(42));
+  sent = e.events();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_FALSE(std::get<Notice>(sent[0]).cause.empty());
+}
+
+// ---- Diagnostics ------------------------------------------------------------------------
+
+std::string stderr_of(const std::function<void()>& run) {
+  ::testing::internal::CaptureStderr();
+  run();
+  return ::testing::internal::GetCapturedStderr();
+}
+
+TEST(Diagnostics, CausesReachStandardErrorOnlyWhenDebugging) {
+  const struct {
+    const char* value;
+    bool printed;
+  } cases[] = {{nullptr, false}, {"0", false}, {"", false}, {"yes", false}, {"1", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value ? c.value : "(unset)");
+    ScopedEnv env("BRISVEL_DEBUG", c.value);
+    const std::string printed =
+        stderr_of([] { print_cause("Could not save the file", "rename: Is a directory"); });
+    if (c.printed)
+      EXPECT_EQ(printed, "brisvel: Could not save the file: rename: Is a directory\n");
+    else
+      EXPECT_EQ(printed, "");
+  }
+  ScopedEnv env("BRISVEL_DEBUG", "1");
+  EXPECT_EQ(stderr_of([] { print_cause("nothing to add", ""); }), "");
+}
+
+TEST(Diagnostics, EveryFailureEventShowsItsCauseAndNoOtherEventPrints) {
+  ScopedEnv env("BRISVEL_DEBUG", "1");
+  const struct {
+    EngineEvent event;
+    const char* expected;
+  } cases[] = {
+      {Notice{"shown", "why"}, "brisvel: shown: why\n"},
+      {OpenFailed{"open failed", 1, false, "PDFium error 3 (format)"},
+       "brisvel: open failed: PDFium error 3 (format)\n"},
+      {ToolFinished{7, Message("tool failed"), "qpdf: bad"}, "brisvel: tool failed: qpdf: bad\n"},
+      {ToolFinished{7, std::vector<std::filesystem::path>{"a.pdf"}, "ignored"}, ""},
+      {EngineFailed{"no engine", "dlopen: missing"}, "brisvel: no engine: dlopen: missing\n"},
+      {Notice{"no cause"}, ""},
+      {FindFinished{1, 2}, ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(stderr_of([&] { print_cause(c.event); }), c.expected)
+        << static_cast<int>(kind_of(c.event));
+}
+
+TEST(Diagnostics, TheEngineShowsTheCauseOfWhatItSends) {
+  testing::DirectEngine e;
+  {
+    ScopedEnv env("BRISVEL_DEBUG", nullptr);
+    EXPECT_EQ(stderr_of([&] { e.engine->handle(MovePage{1, 0, 1}); }), "");
+  }
+  ScopedEnv env("BRISVEL_DEBUG", "1");
+  const std::string printed = stderr_of([&] { e.engine->handle(MovePage{1, 0, 1}); });
+  EXPECT_EQ(printed.rfind("brisvel: " + could_not_change_text() + ": request kind 8", 0), 0u)
+      << printed;
+  e.events();
+}
+
+TEST(Diagnostics, CausesNameTheirSource) {
+  EXPECT_EQ(pdfium_cause(4), "PDFium error 4 (password)");
+  EXPECT_EQ(pdfium_cause(99), "PDFium error 99 (unlisted)");
+  EXPECT_NE(errno_cause(ENOENT).find("(errno 2)"), std::string::npos);
+  EXPECT_EQ(exception_cause(std::make_exception_ptr(std::logic_error("broken"))), "broken");
+  EXPECT_EQ(exception_cause(nullptr), "");
+}
+
+}  // namespace
+}  // namespace brisvel
