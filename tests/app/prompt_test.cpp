@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "i18n/catalogue.h"
+#include "unicode/unicode.h"
 
 namespace brisvel {
 namespace {

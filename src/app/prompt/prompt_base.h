@@ -10,6 +10,8 @@
 #include <string_view>
 
 #include "engine/protocol.h"
+// The input is code points; whoever shows or sends it converts it.
+#include "unicode/unicode.h"
 
 namespace brisvel {
 
