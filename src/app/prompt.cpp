@@ -6,15 +6,23 @@
 #include <type_traits>
 #include <utility>
 
+#include "app/page_range.h"
 #include "i18n/tr.h"
 
 namespace brisvel {
 namespace {
 
+// The tool prompts read the page count and path of their document.
 template <typename Kind>
 concept NeedsDocument = requires(const Kind& kind, const PromptBase& prompt,
                                  const PromptDocument& document) {
   { kind.enter(prompt, document) } -> std::same_as<ToolPromptResult>;
+};
+// The note, stamp and bookmark prompts take the input trimmed, and close
+// without effect when nothing is left.
+template <typename Kind>
+concept TakesTrimmedText = requires(const Kind& kind, DocId doc, std::string text) {
+  kind.enter(doc, std::move(text));
 };
 
 PromptOutcome enter(const Prompt& prompt, const std::optional<PromptDocument>& document) {
@@ -25,14 +33,12 @@ PromptOutcome enter(const Prompt& prompt, const std::optional<PromptDocument>& d
           if (!document) return PromptClosed{};
           return std::visit([](auto&& result) -> PromptOutcome { return std::move(result); },
                             kind.enter(prompt, *document));
+        } else if constexpr (TakesTrimmedText<Kind>) {
+          std::string text = to_utf8(trim_white_space(prompt.input));
+          if (text.empty()) return PromptClosed{};
+          return kind.enter(prompt.doc, std::move(text));
         } else {
-          auto result = kind.enter(prompt);
-          if constexpr (std::is_same_v<decltype(result), PromptPassword>) {
-            return result;
-          } else {
-            if (!result) return PromptClosed{};
-            return std::move(*result);
-          }
+          return kind.enter(prompt);
         }
       },
       prompt.kind);

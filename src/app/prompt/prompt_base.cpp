@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/page_range.h"
 #include "i18n/tr.h"
 #include "unicode/unicode.h"
 
@@ -43,11 +42,5 @@ void PromptBase::paste(std::u16string_view clipboard) {
 }
 
 std::string PromptBase::input_utf8() const { return to_utf8(input); }
-
-std::optional<std::string> trimmed_input(const PromptBase& prompt) {
-  std::string text = to_utf8(trim_white_space(prompt.input));
-  if (text.empty()) return std::nullopt;
-  return text;
-}
 
 }  // namespace brisvel

@@ -38,10 +38,6 @@ struct PromptBase {
   std::string input_utf8() const;
 };
 
-// The input with white space trimmed from both ends, or nothing when that
-// leaves it empty: the rule of the prompts that name or write something.
-std::optional<std::string> trimmed_input(const PromptBase& prompt);
-
 // The prompt's document as it is when Enter is pressed, looked up again by
 // DocId: the tab may have changed or closed while the prompt was open.
 struct PromptDocument {

@@ -7,10 +7,8 @@
 
 namespace brisvel {
 
-std::optional<PromptNoteText> NotePrompt::enter(const PromptBase& prompt) const {
-  auto text = trimmed_input(prompt);
-  if (!text) return std::nullopt;
-  return PromptNoteText{prompt.doc, page, at, std::move(*text)};
+PromptNoteText NotePrompt::enter(DocId doc, std::string text) const {
+  return PromptNoteText{doc, page, at, std::move(text)};
 }
 
 Prompt make_note_prompt(DocId doc, uint32_t page, PointF at) {

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "app/prompt/prompt_base.h"
@@ -22,8 +21,7 @@ struct PromptNoteText {
 struct NotePrompt {
   uint32_t page = 0;
   PointF at;  // display points
-  // Nothing when the trimmed input is empty.
-  std::optional<PromptNoteText> enter(const PromptBase& prompt) const;
+  PromptNoteText enter(DocId doc, std::string text) const;
 };
 
 Prompt make_note_prompt(DocId doc, uint32_t page, PointF at);

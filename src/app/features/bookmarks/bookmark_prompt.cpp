@@ -8,10 +8,8 @@
 
 namespace brisvel {
 
-std::optional<PromptBookmarkName> BookmarkPrompt::enter(const PromptBase& prompt) const {
-  auto name = trimmed_input(prompt);
-  if (!name) return std::nullopt;
-  return PromptBookmarkName{prompt.doc, row, std::move(*name)};
+PromptBookmarkName BookmarkPrompt::enter(DocId doc, std::string name) const {
+  return PromptBookmarkName{doc, row, std::move(name)};
 }
 
 Prompt make_add_bookmark_prompt(DocId doc, uint32_t current_page) {

@@ -21,8 +21,7 @@ struct PromptBookmarkName {
 
 struct BookmarkPrompt {
   std::optional<uint32_t> row;  // the row renamed; none adds one
-  // Nothing when the trimmed input is empty.
-  std::optional<PromptBookmarkName> enter(const PromptBase& prompt) const;
+  PromptBookmarkName enter(DocId doc, std::string name) const;
 };
 
 Prompt make_add_bookmark_prompt(DocId doc, uint32_t current_page);

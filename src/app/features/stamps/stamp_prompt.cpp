@@ -8,10 +8,8 @@
 
 namespace brisvel {
 
-std::optional<PromptStampText> StampTextPrompt::enter(const PromptBase& prompt) const {
-  auto text = trimmed_input(prompt);
-  if (!text) return std::nullopt;
-  return PromptStampText{prompt.doc, position, std::move(*text)};
+PromptStampText StampTextPrompt::enter(DocId doc, std::string text) const {
+  return PromptStampText{doc, position, std::move(text)};
 }
 
 Prompt make_stamp_prompt(DocId doc, uint8_t position) {

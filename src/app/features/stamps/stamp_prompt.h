@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "app/prompt/prompt_base.h"
@@ -21,8 +20,7 @@ struct PromptStampText {
 
 struct StampTextPrompt {
   uint8_t position = 0;  // 0-5 page numbers, 6 header, 7 watermark
-  // Nothing when the trimmed input is empty.
-  std::optional<PromptStampText> enter(const PromptBase& prompt) const;
+  PromptStampText enter(DocId doc, std::string text) const;
 };
 
 // A position past 7 is taken as the watermark.
