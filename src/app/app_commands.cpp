@@ -132,7 +132,7 @@ void App::run_window_command(CommandId id) {
       output.extension = "pdf";
       output.open_result = true;
       output.replace_tab = true;
-      output.values = SaveCopy{};
+      output.job = SaveAs{tab->doc_id, {}};
       pending_output_ = std::move(output);
       return run_output_step();
     }
@@ -160,8 +160,7 @@ void App::run_output_step() {
   Tab* tab = tab_by_doc(output.doc);
   if (!tab) return;
   const JobContext context{output.open_result, output.replace_tab, output.doc, tab->edits};
-  if (std::holds_alternative<SaveCopy>(output.values))
-    run_tool(brisvel::SaveAs{output.doc, *path}, context);
+  run_tool(with_output_path(std::move(output.job), *path), context);
 }
 
 void App::run_tool(ToolJob job, JobContext context) {

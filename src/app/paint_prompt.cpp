@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "unicode/unicode.h"
+
 namespace brisvel {
 namespace {
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/prompt.h"
+#include "unicode/unicode.h"
 
 namespace brisvel {
 namespace {

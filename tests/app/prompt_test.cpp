@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
+#include <utility>
+#include <variant>
+#include <vector>
 
 #include "i18n/catalogue.h"
+#include "unicode/unicode.h"
 
 namespace brisvel {
 namespace {
@@ -14,11 +19,12 @@ const PromptDocument kTen{10, "/d/report.pdf"};
 
 std::u16string u16(std::u32string_view text) { return utf16_from_utf8(to_utf8(text)); }
 
-template <typename T>
-const T& as(const PromptOutcome& outcome) {
+// The alternative held, or an empty one after a failed check.
+template <typename T, typename Variant>
+const T& as(const Variant& variant) {
   static const T empty{};
-  const T* value = std::get_if<T>(&outcome);
-  EXPECT_TRUE(value) << "outcome index " << outcome.index();
+  const T* value = std::get_if<T>(&variant);
+  EXPECT_TRUE(value) << "alternative index " << variant.index();
   return value ? *value : empty;
 }
 
@@ -46,7 +52,7 @@ TEST(PromptOpenTest, DefaultsMaskingAndTranslatableTexts) {
   for (const Prompt& p : prompts) {
     EXPECT_TRUE(in_catalogue(p.title)) << p.title;
     EXPECT_TRUE(in_catalogue(p.hint)) << p.hint;
-    EXPECT_EQ(p.masked, p.kind == PromptKind::Protect) << p.title;
+    EXPECT_EQ(p.masked, std::holds_alternative<ProtectPrompt>(p.kind)) << p.title;
     EXPECT_FALSE(p.error);
   }
   EXPECT_EQ(prompts[0].input_utf8(), "7");  // the current page, one-based
@@ -198,65 +204,119 @@ TEST(PromptSubmitTest, ToolPromptsPerKind) {
   }
 }
 
-TEST(PromptSubmitTest, WhatAcceptedToolPromptsLeave) {
-  auto submit = [](Prompt p, std::u32string input, PromptDocument d = kTen) {
-    p.input = std::move(input);
-    return as<PromptOutput>(submit_prompt(p, d)).output;
-  };
+// Pages of document 3, as the page prompts' jobs take them; none means all.
+AssembleItem pages_of_3(std::vector<uint32_t> pages = {}) {
+  return AssembleItem{FromDocument{3}, std::move(pages)};
+}
 
-  const PendingOutput extract = submit(make_extract_prompt(3, 0), U"1-3, 5");
+PendingOutput accepted(Prompt p, std::u32string input, const PromptDocument& d = kTen) {
+  p.input = std::move(input);
+  return as<PromptOutput>(submit_prompt(p, d)).output;
+}
+
+TEST(PromptSubmitTest, WhatAcceptedToolPromptsLeave) {
+  const PendingOutput extract = accepted(make_extract_prompt(3, 0), U"1-3, 5");
   EXPECT_EQ(extract.doc, 3u);
   EXPECT_EQ(extract.proposed, "/d/report (extract).pdf");
   EXPECT_EQ(extract.extension, "pdf");
-  EXPECT_FALSE(extract.pick_folder);
-  EXPECT_EQ(std::get<ExtractPages>(extract.values).pages, (std::vector<uint32_t>{0, 1, 2, 4}));
+  EXPECT_FALSE(output_is_folder(extract.job));
+  const auto& extracted = as<AssemblePages>(extract.job);
+  EXPECT_EQ(extracted.items, (std::vector<AssembleItem>{pages_of_3({0, 1, 2, 4})}));
+  EXPECT_TRUE(extracted.turns.empty());
+  EXPECT_TRUE(extracted.output.empty());  // the dialog has not answered yet
 
-  const PendingOutput removed = submit(make_delete_prompt(3, 0), U"2, 4-9, 2");
+  // The pages kept, ascending, whatever order and repeats the list has.
+  const PendingOutput removed = accepted(make_delete_prompt(3, 0), U"9, 2, 4-8, 2");
   EXPECT_EQ(removed.proposed, "/d/report (removed).pdf");
-  EXPECT_EQ(std::get<KeepPages>(removed.values).pages, (std::vector<uint32_t>{0, 2, 9}));
+  EXPECT_EQ(as<AssemblePages>(removed.job).items,
+            (std::vector<AssembleItem>{pages_of_3({0, 2, 9})}));
+  EXPECT_TRUE(as<AssemblePages>(removed.job).turns.empty());
 
-  const PendingOutput rotated = submit(make_rotate_prompt(3, -1), U"", {3, "/d/report.pdf"});
-  EXPECT_EQ(rotated.proposed, "/d/report (rotated).pdf");
-  EXPECT_EQ(std::get<RotatePages>(rotated.values).pages, (std::vector<uint32_t>{0, 1, 2}));
-  EXPECT_EQ(std::get<RotatePages>(rotated.values).quarter_turns, -1);
-  // Duplicates stay: two turns for page 1.
-  EXPECT_EQ(std::get<RotatePages>(submit(make_rotate_prompt(3, 2), U"1, 1").values).pages,
-            (std::vector<uint32_t>{0, 0}));
-
-  const PendingOutput split = submit(make_split_prompt(3), U"+4");
-  EXPECT_TRUE(split.pick_folder);
+  const PendingOutput split = accepted(make_split_prompt(3), U"+4");
+  EXPECT_TRUE(output_is_folder(split.job));
   EXPECT_EQ(split.proposed, "/d");
-  EXPECT_EQ(std::get<SplitEvery>(split.values).pages_per_file, 4u);
-  EXPECT_EQ(std::get<SplitEvery>(split.values).stem, "report");
-
-  const PendingOutput inserted = submit(make_insert_prompt(3, 0, "/o/x.pdf"), U"10");
-  EXPECT_EQ(inserted.proposed, "/d/report (inserted).pdf");
-  EXPECT_EQ(std::get<InsertFile>(inserted.values).after, 10u);
-  EXPECT_EQ(std::get<InsertFile>(inserted.values).file, "/o/x.pdf");
+  const auto& parts = as<SplitDocument>(split.job);
+  EXPECT_EQ(parts.doc, 3u);
+  EXPECT_EQ(parts.pages_per_file, 4u);
+  EXPECT_EQ(parts.stem, "report");
+  EXPECT_TRUE(parts.folder.empty());
 
   const PendingOutput images =
-      submit(make_save_images_prompt(3, ImageFormat::Jpeg), U"", {2, "/d/a.b.pdf"});
-  EXPECT_TRUE(images.pick_folder);
+      accepted(make_save_images_prompt(3, ImageFormat::Jpeg), U"", {2, "/d/a.b.pdf"});
+  EXPECT_TRUE(output_is_folder(images.job));
+  EXPECT_EQ(images.proposed, "/d");
   EXPECT_EQ(images.extension, "");
-  const auto& image_values = std::get<ExportImagePages>(images.values);
-  EXPECT_EQ(image_values.pages, (std::vector<uint32_t>{0, 1}));
-  EXPECT_EQ(image_values.format, ImageFormat::Jpeg);
-  EXPECT_EQ(image_values.stem, "a.b");
+  const auto& pictures = as<ExportImages>(images.job);
+  EXPECT_EQ(pictures.doc, 3u);
+  EXPECT_EQ(pictures.pages, (std::vector<uint32_t>{0, 1}));
+  EXPECT_EQ(pictures.stem, "a.b");
+  EXPECT_EQ(pictures.dpi, 150u);
+  EXPECT_TRUE(pictures.jpeg);
+  EXPECT_FALSE(
+      as<ExportImages>(accepted(make_save_images_prompt(3, ImageFormat::Png), U"2").job).jpeg);
 
-  const PendingOutput text = submit(make_save_text_prompt(3), U"3-2");
+  const PendingOutput text = accepted(make_save_text_prompt(3), U"3-2");
   EXPECT_EQ(text.proposed, "/d/report.txt");
   EXPECT_EQ(text.extension, "txt");
-  EXPECT_EQ(std::get<ExportTextPages>(text.values).pages, (std::vector<uint32_t>{2, 1}));
+  EXPECT_FALSE(output_is_folder(text.job));
+  EXPECT_EQ(as<ExportText>(text.job).doc, 3u);
+  EXPECT_EQ(as<ExportText>(text.job).pages, (std::vector<uint32_t>{2, 1}));
 
   Prompt protect = make_protect_prompt(3);
   protect.type_text(u" pw ");
   const PendingOutput secret = as<PromptOutput>(submit_prompt(protect, kTen)).output;
   EXPECT_EQ(secret.proposed, "/d/report (protected).pdf");
-  EXPECT_EQ(std::get<ProtectCopy>(secret.values).password, " pw ");
+  EXPECT_EQ(as<AddPassword>(secret.job).doc, 3u);
+  EXPECT_EQ(as<AddPassword>(secret.job).password, " pw ");
 
   // The document closed while the prompt was open: nothing to do.
   Prompt orphan = make_extract_prompt(3, 0);
   EXPECT_TRUE(std::holds_alternative<PromptClosed>(submit_prompt(orphan, std::nullopt)));
+}
+
+TEST(PromptSubmitTest, RotateTurnsEachListedPage) {
+  const struct {
+    const char* name;
+    int quarter_turns;
+    std::u32string input;
+    std::vector<PageTurn> turns;
+  } cases[] = {
+      {"empty is every page", -1, U"", {{0, -1}, {1, -1}, {2, -1}}},
+      {"in the order written", 1, U"3-2", {{2, 1}, {1, 1}}},
+      {"a repeated page turns twice", 2, U"1, 1", {{0, 2}, {0, 2}}},
+  };
+  for (const auto& c : cases) {
+    const PendingOutput out =
+        accepted(make_rotate_prompt(3, c.quarter_turns), c.input, {3, "/d/report.pdf"});
+    EXPECT_EQ(out.proposed, "/d/report (rotated).pdf") << c.name;
+    const auto& job = as<AssemblePages>(out.job);
+    // The whole document is copied; only the listed pages turn.
+    EXPECT_EQ(job.items, (std::vector<AssembleItem>{pages_of_3()})) << c.name;
+    EXPECT_EQ(job.turns, c.turns) << c.name;
+  }
+}
+
+TEST(PromptSubmitTest, InsertPutsTheFileAfterThePosition) {
+  const AssembleItem file{FromFile{"/o/x.pdf"}, {}};
+  const struct {
+    const char* name;
+    std::u32string input;
+    uint32_t page_count;
+    std::vector<AssembleItem> items;
+  } cases[] = {
+      {"at the start", U"0", 3, {file, pages_of_3({0, 1, 2})}},
+      {"in the middle", U"1", 3, {pages_of_3({0}), file, pages_of_3({1, 2})}},
+      {"at the end", U"3", 3, {pages_of_3({0, 1, 2}), file}},
+      {"before a single page", U"0", 1, {file, pages_of_3({0})}},
+      {"after a single page", U"1", 1, {pages_of_3({0}), file}},
+  };
+  for (const auto& c : cases) {
+    const PendingOutput out = accepted(make_insert_prompt(3, 0, "/o/x.pdf"), c.input,
+                                       {c.page_count, "/d/report.pdf"});
+    EXPECT_EQ(out.proposed, "/d/report (inserted).pdf") << c.name;
+    EXPECT_EQ(as<AssemblePages>(out.job).items, c.items) << c.name;
+    EXPECT_TRUE(as<AssemblePages>(out.job).turns.empty()) << c.name;
+  }
 }
 
 TEST(PromptSubmitTest, OtherPrompts) {
@@ -288,6 +348,37 @@ TEST(PromptSubmitTest, OtherPrompts) {
     empty.input = U" \t ";
     EXPECT_TRUE(std::holds_alternative<PromptClosed>(submit_prompt(empty, std::nullopt)));
   }
+}
+
+TEST(PromptOutputTest, ChosenPathGoesWhereTheJobWrites) {
+  const std::filesystem::path chosen = "/out/chosen";
+  const auto chosen_for = [&](ToolJob job) { return with_output_path(std::move(job), chosen); };
+
+  EXPECT_EQ(as<AssemblePages>(chosen_for(AssemblePages{{pages_of_3()}, {}, {}})).output, chosen);
+  EXPECT_EQ(as<ExportText>(chosen_for(ExportText{})).output, chosen);
+  EXPECT_EQ(as<SaveAs>(chosen_for(SaveAs{3, {}})).path, chosen);
+  EXPECT_EQ(as<AddPassword>(chosen_for(AddPassword{})).output, chosen);
+  EXPECT_EQ(as<RemovePassword>(chosen_for(RemovePassword{})).output, chosen);
+  EXPECT_EQ(as<MakeSmaller>(chosen_for(MakeSmaller{})).output, chosen);
+  EXPECT_EQ(as<RecognizeTextToFile>(chosen_for(RecognizeTextToFile{})).output, chosen);
+  EXPECT_EQ(as<SignDocument>(chosen_for(SignDocument{})).output, chosen);
+  EXPECT_EQ(as<ResizePages>(chosen_for(ResizePages{})).output, chosen);
+  EXPECT_EQ(as<SplitDocument>(chosen_for(SplitDocument{})).folder, chosen);
+  EXPECT_EQ(as<ExportImages>(chosen_for(ExportImages{})).folder, chosen);
+  // Printing has no output: the document name stays.
+  EXPECT_EQ(as<PrintDocument>(chosen_for(PrintDocument{3, {0}, "/d/report.pdf"})).path,
+            "/d/report.pdf");
+
+  // What the prompt captured survives, and the job is the one to send.
+  Prompt prompt = make_save_images_prompt(3, ImageFormat::Png);
+  prompt.input = U"2, 1";
+  const ToolJob job = chosen_for(as<PromptOutput>(submit_prompt(prompt, kTen)).output.job);
+  const auto& pictures = as<ExportImages>(job);
+  EXPECT_EQ(pictures.doc, 3u);
+  EXPECT_EQ(pictures.pages, (std::vector<uint32_t>{1, 0}));
+  EXPECT_EQ(pictures.folder, chosen);
+  EXPECT_EQ(pictures.stem, "report");
+  EXPECT_FALSE(pictures.jpeg);
 }
 
 TEST(PromptNamesTest, StemsAndOutputPaths) {
@@ -327,7 +418,7 @@ TEST(PromptNamesTest, OutputDialog) {
 
   PendingOutput folder;
   folder.proposed = "/d";
-  folder.pick_folder = true;
+  folder.job = SplitDocument{};
   setup = output_dialog_setup(folder);
   EXPECT_TRUE(setup.folder);
   EXPECT_EQ(setup.title, "Folder to save in");
