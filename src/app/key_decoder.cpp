@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "unicode/unicode.h"
+
 namespace brisvel {
 namespace {
 

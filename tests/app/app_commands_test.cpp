@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/features/find/find_feature.h"
 #include "fake_host.h"
 #include "i18n/tr.h"
 #include "platform/settings_store.h"
@@ -197,7 +198,7 @@ TEST_F(CommandsFixture, FindSearchesEveryReadyDocumentAndStepsThroughHits) {
   open_ready("/d/b.pdf");
   pushed();
   app.key_pressed(chord('F', modifier::kControl));
-  ASSERT_TRUE(app.find_bar_open());
+  ASSERT_TRUE(app.ui_modes().find_bar_open);
   EXPECT_TRUE(host.text_input);
   // "P" is typed into the query, not taken as the pen tool.
   app.key_pressed(chord('P', 0, u"p"));
@@ -213,16 +214,16 @@ TEST_F(CommandsFixture, FindSearchesEveryReadyDocumentAndStepsThroughHits) {
   deliver(FindFinished{find.generation, 2});
   deliver(FindHits{find.generation, 1, 0, {hit}});
   deliver(FindFinished{find.generation, 1});
-  EXPECT_EQ(current_hit(app.find(), 2), (std::optional<HitRef>(HitRef{3, 0})));
+  EXPECT_EQ(current_hit(app.feature<FindFeature>()->state(), 2), (std::optional<HitRef>(HitRef{3, 0})));
   EXPECT_EQ(app.active_tab()->view.current_page, 3u);  // scrolled to the first hit
 
   app.key_pressed(chord(key::kReturn));  // next: the second hit on page 3
-  EXPECT_EQ(current_hit(app.find(), 2), (std::optional<HitRef>(HitRef{3, 1})));
+  EXPECT_EQ(current_hit(app.feature<FindFeature>()->state(), 2), (std::optional<HitRef>(HitRef{3, 1})));
   app.key_pressed(chord(key::kReturn));  // past the last: the other document
   EXPECT_EQ(app.active_tab()->doc_id, 1u);
 
   app.key_pressed(chord(key::kEscape));
-  EXPECT_FALSE(app.find_bar_open());
+  EXPECT_FALSE(app.ui_modes().find_bar_open);
   EXPECT_FALSE(host.text_input);
   const auto closing = pushed();
   ASSERT_FALSE(closing.empty());

@@ -42,19 +42,19 @@ struct ToolsFixture : ::testing::Test, testing::AppHarness {
 TEST_F(ToolsFixture, ToolsNeedAnEditableDocumentAndToggle) {
   open_ready(0xFFFFFFFF & ~0x28u);
   app.run_command(command::kPen);
-  EXPECT_EQ(app.tool(), App::Tool::None);
+  EXPECT_EQ(app.command_context().tool_command, 0u);
   EXPECT_EQ(app.toast(), std::optional<std::string>(std::string(
                              tr("이 문서는 암호로 이 작업이 제한되어 있습니다",
                                 "This document is restricted from this action by a password"))));
   app.tabs()[0]->permissions = 0x20;  // annotating alone is enough
   app.key_pressed(KeyInput{'R', 0, false, 0, u"r"});
-  EXPECT_EQ(app.tool(), App::Tool::Rectangle);
+  EXPECT_EQ(app.command_context().tool_command, command::kRectangle);
   EXPECT_TRUE(command_state(command::kRectangle, app.command_context()).checked);
   app.key_pressed(KeyInput{'R', 0, false, 0, u"r"});
-  EXPECT_EQ(app.tool(), App::Tool::None);
+  EXPECT_EQ(app.command_context().tool_command, 0u);
   app.run_command(command::kPen);
   app.key_pressed(KeyInput{key::kEscape, 0, false, 0, {}});
-  EXPECT_EQ(app.tool(), App::Tool::None);
+  EXPECT_EQ(app.command_context().tool_command, 0u);
 }
 
 TEST_F(ToolsFixture, StrokesBecomeAnnotationsInDisplayPoints) {
@@ -88,9 +88,9 @@ TEST_F(ToolsFixture, ALostReleaseSendsNothing) {
   const PointD a = client(100, 100), b = client(200, 200);
   app.pointer_pressed(a.x, a.y);
   app.pointer_moved(b.x, b.y);
-  EXPECT_TRUE(app.stroke());
+  EXPECT_TRUE(app.gesture());
   app.pointer_moved(b.x, b.y, /*left_button_held=*/false);
-  EXPECT_FALSE(app.stroke());
+  EXPECT_FALSE(app.gesture());
   app.pointer_released(b.x, b.y);
   EXPECT_TRUE(requests_of<AddAnnotation>().empty());
 }
