@@ -1,46 +1,22 @@
+// Annotating: tools, strokes and their preview, notes, markup of the selection, undo.
 #include <gtest/gtest.h>
 
 #include "app/app.h"
 #include "fake_host.h"
-#include "gfx/recording_canvas.h"
 #include "app/paint.h"
+#include "gfx/recording_canvas.h"
 #include "i18n/tr.h"
-#include "platform/settings_store.h"
-#include "view/page_mapping.h"
 
 namespace brisvel {
 namespace {
 
 struct ToolsFixture : ::testing::Test, testing::AppHarness {
   ToolsFixture() { app.set_client(1000, 800, 1); }
-  void open_ready(Permissions permissions = 0xFFFFFFFF) {
-    app.open_file("/d/a.pdf");
-    deliver(DocumentOpened{std::vector<PageSize>(3, PageSize{600, 800}), 1, permissions, false});
-    pushed();
-  }
-  // The client point of a display point of page 0.
-  PointD client(float x, float y) {
-    const Pane pane = app.panes().front();
-    auto r = page_rect_on_screen(app.tabs()[0]->view, 0, PointD{pane.rect.x, pane.rect.y},
-                                 RectF{x, y, 0, 0});
-    return PointD{r->x, r->y};
-  }
-  void drag(std::vector<PointD> path) {
-    app.pointer_pressed(path.front().x, path.front().y);
-    for (size_t i = 1; i < path.size(); ++i) app.pointer_moved(path[i].x, path[i].y);
-    app.pointer_released(path.back().x, path.back().y);
-  }
-  template <typename Request>
-  std::vector<Request> requests_of() {
-    std::vector<Request> out;
-    for (auto& r : pushed())
-      if (auto* match = std::get_if<Request>(&r)) out.push_back(*match);
-    return out;
-  }
+  PointD client(float x, float y) { return on_page(x, y); }
 };
 
 TEST_F(ToolsFixture, ToolsNeedAnEditableDocumentAndToggle) {
-  open_ready(0xFFFFFFFF & ~0x28u);
+  open_ready("/d/a.pdf", 3, 0xFFFFFFFF & ~0x28u);
   app.run_command(command::kPen);
   EXPECT_EQ(app.command_context().tool_command, 0u);
   EXPECT_EQ(app.toast(), std::optional<std::string>(std::string(
@@ -166,27 +142,30 @@ TEST_F(ToolsFixture, TheStrokeIsPreviewedWhileDragging) {
             canvas.calls.end());
 }
 
-TEST_F(ToolsFixture, DraggingTheThumbScrollsAndCtrlWheelZoomsAboutThePointer) {
-  app.open_file("/d/long.pdf");
-  deliver(DocumentOpened{std::vector<PageSize>(50, PageSize{600, 800}), 1, 0xFFFFFFFF, false});
-  const Pane pane = app.panes().front();
-  const TabView& view = app.tabs()[0]->view;
-  // Press on the vertical bar's track near the bottom: the thumb follows the pointer.
-  const double bar_x = pane.rect.right() - 6;
-  app.pointer_pressed(bar_x, pane.rect.y + 10);
-  EXPECT_EQ(view.scroll_y, 0);
-  app.pointer_moved(bar_x, pane.rect.bottom() - 5);
-  const double near_end = view.layout.content_height - pane.rect.h;
-  EXPECT_GT(view.scroll_y, near_end * 0.9);
-  app.pointer_released(bar_x, pane.rect.bottom() - 5);
-  app.pointer_moved(bar_x, pane.rect.y + 10, /*left_button_held=*/false);
-  EXPECT_GT(view.scroll_y, near_end * 0.9);  // released: moving no longer scrolls
+// Esc puts the tool down mid-stroke: the stroke is dropped, not sent at the
+// release; the pointer's shape follows the gesture, not what lies under it.
+TEST_F(ToolsFixture, LeavingTheToolDropsTheStrokeAndTheCursorFollowsTheGesture) {
+  open_ready();
+  const PointD a = client(100, 100), b = client(200, 200);
+  EXPECT_EQ(app.cursor_at(a.x, a.y), Cursor::Arrow);
+  app.run_command(command::kEllipse);
+  EXPECT_EQ(app.cursor_at(a.x, a.y), Cursor::Cross);
+  app.pointer_pressed(a.x, a.y);
+  app.pointer_moved(b.x, b.y);
+  // Over the toolbar the stroke still owns the pointer.
+  EXPECT_EQ(app.cursor_at(10, 50), Cursor::Cross);
+  app.key_pressed(KeyInput{key::kEscape, 0, false, 0, {}});
+  EXPECT_FALSE(app.gesture());
+  EXPECT_EQ(app.cursor_at(a.x, a.y), Cursor::Arrow);
+  app.pointer_released(b.x, b.y);
+  EXPECT_TRUE(requests_of<AddAnnotation>().empty());
 
-  const float before = view.zoom;
-  app.wheel_zoom(60, 500, 400);  // half a notch: nothing yet
-  EXPECT_EQ(view.zoom, before);
-  app.wheel_zoom(60, 500, 400);
-  EXPECT_GT(view.zoom, before);
+  // A double click under a tool selects no word.
+  deliver(PageTextLoaded{1, 0, {U'a', U'b'}, {CharBox{100, 100, 5, 8}, CharBox{105, 100, 5, 8}}});
+  app.run_command(command::kPen);
+  const PointD word = client(102, 104);
+  app.pointer_double_clicked(word.x, word.y);
+  EXPECT_FALSE(app.tabs()[0]->text.selection.active);
 }
 
 }  // namespace
