@@ -13,6 +13,12 @@ namespace {
 struct ToolsFixture : ::testing::Test, testing::AppHarness {
   ToolsFixture() { app.set_client(1000, 800, 1); }
   PointD client(float x, float y) { return on_page(x, y); }
+  // A rectangle dragged from a to b, the button still held.
+  void drag_rectangle_to(PointD a, PointD b) {
+    app.run_command(command::kRectangle);
+    app.pointer_pressed(a.x, a.y);
+    app.pointer_moved(b.x, b.y);
+  }
 };
 
 TEST_F(ToolsFixture, ToolsNeedAnEditableDocumentAndToggle) {
@@ -60,10 +66,8 @@ TEST_F(ToolsFixture, StrokesBecomeAnnotationsInDisplayPoints) {
 
 TEST_F(ToolsFixture, ALostReleaseSendsNothing) {
   open_ready();
-  app.run_command(command::kRectangle);
-  const PointD a = client(100, 100), b = client(200, 200);
-  app.pointer_pressed(a.x, a.y);
-  app.pointer_moved(b.x, b.y);
+  const PointD b = client(200, 200);
+  drag_rectangle_to(client(100, 100), b);
   EXPECT_TRUE(app.gesture());
   app.pointer_moved(b.x, b.y, /*left_button_held=*/false);
   EXPECT_FALSE(app.gesture());
@@ -127,10 +131,7 @@ TEST_F(ToolsFixture, UndoFollowsTheEnginesDepth) {
 
 TEST_F(ToolsFixture, TheStrokeIsPreviewedWhileDragging) {
   open_ready();
-  app.run_command(command::kRectangle);
-  const PointD a = client(100, 100), b = client(200, 150);
-  app.pointer_pressed(a.x, a.y);
-  app.pointer_moved(b.x, b.y);
+  drag_rectangle_to(client(100, 100), client(200, 150));
   RecordingCanvas canvas;
   paint_frame(app, canvas, FrameSize{1000, 800, 1});
   const auto stroke = std::find_if(canvas.calls.begin(), canvas.calls.end(), [](const std::string& c) {
