@@ -113,6 +113,7 @@ class App final : public FeatureHost {
   // The window lost the pointer mid-gesture: nothing of it is sent.
   void pointer_cancelled();
   void cancel_gesture() override { pointer_cancelled(); }
+  void page_clicked(const PagePoint& point) override;
   // The drag in progress, if any.
   const Gesture* gesture() const { return gesture_.get(); }
   // The pointer's shape over (x, y).

@@ -240,6 +240,11 @@ void App::pointer_cancelled() {
   host_.invalidate();
 }
 
+void App::page_clicked(const PagePoint& point) {
+  for (const auto& feature : features_)
+    if (feature->click(point)) return;
+}
+
 void App::pointer_double_clicked(double x, double y) {
   if (prompt_) return;
   if (auto point = page_point(x, y, false)) {

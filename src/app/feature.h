@@ -72,6 +72,9 @@ class FeatureHost {
   virtual void open_prompt(Prompt prompt) = 0;
   // Drops the gesture in progress unsent.
   virtual void cancel_gesture() = 0;
+  // A press and release on a page with (almost) no movement between them: the
+  // features are asked in turn what it means.
+  virtual void page_clicked(const PagePoint& point) = 0;
 
   virtual double ui_scale() const = 0;
   virtual Viewport viewport_of(size_t tab) const = 0;
@@ -101,7 +104,9 @@ class Feature {
   // ---- the pointer ----
   // The gesture a press starts, or none to let the next feature try.
   virtual std::unique_ptr<Gesture> press(const PointerPress& /*press*/) { return nullptr; }
-  // True when the double click was taken (and the next feature is not asked).
+  // True when the click (see FeatureHost::page_clicked) or the double click was
+  // taken, and the next feature is not asked.
+  virtual bool click(const PagePoint& /*point*/) { return false; }
   virtual bool double_click(const PagePoint& /*point*/) { return false; }
   // The pointer's shape over a page while no gesture runs; none leaves it to the next.
   virtual std::optional<Cursor> hover_cursor(const PagePoint& /*point*/) const {

@@ -167,7 +167,7 @@ AnnotateFeature::AnnotateFeature(FeatureHost& host, FeatureRoutes& routes) : hos
     tool_ = Tool::None;
     host_.cancel_gesture();
   });
-  // The text of the note under a click (see the view's panning gesture).
+  // The answer to click(): the text of the note there, if any.
   routes.on_event<AnnotationNote>([this](AnnotationNote& e) { host_.show_toast(e.text); });
 }
 
@@ -189,6 +189,11 @@ std::unique_ptr<Gesture> AnnotateFeature::press(const PointerPress& press) {
     return std::make_unique<PlaceNoteGesture>(host_, host_.tabs()[press.page->tab]->doc_id,
                                               *press.page);
   return std::make_unique<StrokeGesture>(host_, tool_, *press.page);
+}
+
+bool AnnotateFeature::click(const PagePoint& point) {
+  host_.push(QueryAnnotationNote{host_.tabs()[point.tab]->doc_id, point.page, point.at});
+  return true;
 }
 
 // A tool in hand takes double clicks too: they must not select words under it.

@@ -1,5 +1,6 @@
 // Annotating: the drawing tools (pen, rectangle, ellipse, note) and their
-// strokes, markup of the selected text, undo, and reading a note's text.
+// strokes, markup of the selected text, undo, and reading the text of the
+// note under a click.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,7 @@ class AnnotateFeature final : public Feature {
   void fill_context(CommandContext& context) const override;
   void fill_modes(UiModes& modes) const override;
   std::unique_ptr<Gesture> press(const PointerPress& press) override;
+  bool click(const PagePoint& point) override;
   bool double_click(const PagePoint& point) override;
   std::optional<Cursor> hover_cursor(const PagePoint& point) const override;
   bool take_prompt_outcome(PromptOutcome& outcome) override;

@@ -29,8 +29,7 @@ void scrolled(FeatureHost& host, TabView& view, const Viewport& viewport) {
   host.layout_and_schedule();
 }
 
-// The page moves with the pointer; barely moving makes it a click, which
-// reads the note under it.
+// The page moves with the pointer; barely moving makes it a click on the page.
 class PanGesture final : public Gesture {
  public:
   PanGesture(FeatureHost& host, size_t tab, double x, double y)
@@ -47,8 +46,7 @@ class PanGesture final : public Gesture {
 
   void end(double x, double y) override {
     if (std::abs(x - press_x_) + std::abs(y - press_y_) >= kClickDistance) return;
-    if (auto point = host_.page_point(x, y, false))
-      host_.push(QueryAnnotationNote{host_.tabs()[point->tab]->doc_id, point->page, point->at});
+    if (auto point = host_.page_point(x, y, false)) host_.page_clicked(*point);
   }
 
  private:

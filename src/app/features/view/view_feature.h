@@ -1,6 +1,6 @@
 // Moving around a document with the keyboard and the pointer: the scroll
-// keys, dragging a page to pan (a click without a drag reads the note under
-// it), and dragging a scroll thumb. Zoom, view modes and the wheel are App's
+// keys, dragging a page to pan (a press let go without a drag is a click on
+// the page, for the features to take), and dragging a scroll thumb. Zoom, view modes and the wheel are App's
 // own: the window and start-up call them directly.
 #pragma once
 
