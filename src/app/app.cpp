@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/features/features.h"
 #include "gfx/canvas.h"
 #include "i18n/tr.h"
 #include "platform/paths.h"
@@ -9,6 +10,8 @@
 #include "platform/window_title.h"
 #include "view/base_budget.h"
 #include "view/navigation.h"
+#include "view/page_layout.h"
+#include "view/page_mapping.h"
 #include "view/render_plan.h"
 #include "view/scroll_input.h"
 #include "view/view_layout.h"
@@ -44,6 +47,10 @@ std::filesystem::path absolute_path(const std::filesystem::path& path) {
   return make_absolute(path.string(), error ? "/" : cwd.string());
 }
 
+Viewport viewport_in(const Pane& pane, double ui_scale) {
+  return Viewport{std::max(pane.rect.w, 1.0), std::max(pane.rect.h, 1.0), ui_scale};
+}
+
 }  // namespace
 
 std::string open_failure_text(const std::string& detail) {
@@ -59,7 +66,12 @@ App::App(std::shared_ptr<EngineQueue> queue, std::shared_ptr<EventChannel> event
       settings_(settings),
       clock_(std::move(clock)),
       recent_(read_file_list(settings, setting::kRecent)),
-      make_picture_(keep_pixels) {}
+      make_picture_(keep_pixels) {
+  add_own_routes();
+  features_ = make_features(*this, routes_);
+}
+
+App::~App() = default;
 
 std::optional<size_t> App::active_index() const {
   if (tabs_.empty()) return std::nullopt;
@@ -115,8 +127,7 @@ void App::close_tab(size_t index) {
   if (index >= tabs_.size()) return;
   record_recent(*tabs_[index]);
   const DocId doc = tabs_[index]->doc_id;
-  if (forget_document(find_, doc).no_matches)
-    show_toast(std::string(tr("찾는 내용이 없습니다", "No matches found")));
+  for (const auto& feature : features_) feature->tab_closing(doc);
   tabs_.erase(tabs_.begin() + static_cast<std::ptrdiff_t>(index));
   queue_->push(CloseDocument{doc});
   if (index < active_ || active_ >= tabs_.size()) active_ = active_ > 0 ? active_ - 1 : 0;
@@ -148,44 +159,9 @@ void App::drain_engine_events() {
   host_.invalidate();
 }
 
-void App::apply(EngineEvent& event) {
-  std::visit(
-      [this](auto& e) {
-        using E = std::decay_t<decltype(e)>;
-        if constexpr (std::is_same_v<E, DocumentOpened>) {
-          on_opened(e);
-        } else if constexpr (std::is_same_v<E, OpenFailed>) {
-          on_open_failed(e);
-        } else if constexpr (std::is_same_v<E, PageSizesChanged>) {
-          on_sizes_changed(e);
-        } else if constexpr (std::is_same_v<E, PageRendered>) {
-          on_page_rendered(e);
-        } else if constexpr (std::is_same_v<E, ToolFinished>) {
-          on_tool_finished(e);
-        } else if constexpr (std::is_same_v<E, DocumentChanged>) {
-          on_document_changed(e);
-        } else if constexpr (std::is_same_v<E, PageTextLoaded>) {
-          if (Tab* tab = tab_by_doc(e.doc)) apply_page_text(tab->text, std::move(e));
-        } else if constexpr (std::is_same_v<E, FindHits>) {
-          on_find_hits(find_, std::move(e));
-        } else if constexpr (std::is_same_v<E, FindFinished>) {
-          const FindOutcome outcome = on_find_finished(
-              find_, e, active_tab() ? std::optional<DocId>(active_tab()->doc_id) : std::nullopt);
-          if (outcome.scroll_to_current && active_index()) scroll_to_hit(*active_index());
-          if (outcome.no_matches)
-            show_toast(std::string(tr("찾는 내용이 없습니다", "No matches found")));
-        } else if constexpr (std::is_same_v<E, Notice>) {
-          show_toast(e.text);
-        } else if constexpr (std::is_same_v<E, AnnotationNote>) {
-          show_toast(e.text);
-        } else if constexpr (std::is_same_v<E, DocumentFlag>) {
-          if (Tab* tab = tab_by_doc(e.doc)) tab->has_form = e.has_form;
-        } else if constexpr (std::is_same_v<E, EngineFailed>) {
-          engine_error_ = e.message;
-        }
-      },
-      event);
-}
+void App::apply(EngineEvent& event) { routes_.dispatch(event); }
+
+void App::push(EngineRequest request) { queue_->push(std::move(request)); }
 
 void App::on_opened(DocumentOpened& event) {
   Tab* tab = tab_by_doc(event.doc);
@@ -209,8 +185,6 @@ void App::on_opened(DocumentOpened& event) {
     tab->pending_page.reset();
   }
   record_recent(*tab);
-  // A document that opens while the find bar holds a query is searched too.
-  if (find_.query && !find_.query->empty()) start_search();
 }
 
 void App::on_open_failed(OpenFailed& event) {
@@ -247,6 +221,24 @@ void App::on_page_rendered(PageRendered& event) {
     image = make_picture_(std::move(event.pixels), item.bitmap_width, item.bitmap_height);
   render_state_.file_result(tab->bitmaps, item, std::move(image));
 }
+
+void App::on_document_changed(DocumentChanged& event) {
+  Tab* tab = tab_by_doc(event.doc);
+  if (!tab) return;
+  tab->undo_depth = event.undo_depth;
+  if (event.changed) tab->changed = true;
+  ++tab->edits;
+  if (event.page) {
+    const uint32_t page = *event.page;
+    render_state_.pages_changed(tab->bitmaps, std::span<const uint32_t>(&page, 1));
+  } else if (event.page_sizes) {
+    tab->view.page_sizes = std::move(*event.page_sizes);
+    tab->bitmaps.clear();
+  } else {
+    render_state_.all_pages_changed(tab->bitmaps);
+  }
+}
+
 
 // ---- view ---------------------------------------------------------------------------------
 
@@ -291,12 +283,12 @@ void App::layout_and_schedule() {
     if (pane.tab >= tabs_.size()) continue;
     Tab& tab = *tabs_[pane.tab];
     if (tab.load_state != LoadState::Ready) continue;
-    const Viewport viewport = viewport_in(pane);
+    const Viewport viewport = viewport_in(pane, ui_scale_);
     layout_view(tab.view, viewport);
     inputs.push_back(PaneRenderInput{tab.doc_id, &tab.view, viewport, &tab.bitmaps});
   }
   RenderPlan plan = plan_renders(render_state_, inputs, nullptr);
-  request_page_texts(plan);
+  for (const auto& feature : features_) feature->renders_planned(plan);
   render_wishes_ = plan.items.size();
   std::vector<TabRenderCache*> caches;
   for (auto& tab : tabs_) caches.push_back(&tab->bitmaps);
@@ -318,15 +310,25 @@ std::optional<Pane> App::pane_at(double x, double y) const {
   return std::nullopt;
 }
 
-Viewport App::viewport_in(const Pane& pane) const {
-  return Viewport{std::max(pane.rect.w, 1.0), std::max(pane.rect.h, 1.0), ui_scale_};
-}
-
-std::optional<ScrollThumb> App::thumb_of(const Pane& pane, bool vertical) const {
-  const TabView& view = tabs_[pane.tab]->view;
-  const RectD& r = pane.rect;
-  return vertical ? vertical_thumb(r.y, r.h, view.layout.content_height, view.scroll_y, ui_scale_)
-                  : horizontal_thumb(r.x, r.w, view.layout.content_width, view.scroll_x, ui_scale_);
+std::optional<PagePoint> App::page_point(double x, double y, bool nearest) const {
+  for (const Pane& pane : panes()) {
+    const RectD& r = pane.rect;
+    if (x < r.x || x >= r.right() || (!nearest && (y < r.y || y >= r.bottom()))) continue;
+    const Tab& tab = *tabs_[pane.tab];
+    if (tab.load_state != LoadState::Ready || tab.view.page_count() == 0) return std::nullopt;
+    const double content_y = std::clamp(y, r.y, r.bottom()) - r.y + tab.view.scroll_y;
+    uint32_t page = page_at(tab.view.layout, content_y);
+    // In a two-page row the right page owns everything from its left edge on.
+    const double content_x = x - r.x + tab.view.scroll_x;
+    const auto& rects = tab.view.layout.rects;
+    if (tab.view.layout.columns == 2 && page % 2 == 0 && page + 1 < rects.size() &&
+        content_x >= rects[page + 1].x)
+      ++page;
+    auto at = point_in_page(tab.view, page, PointD{r.x, r.y}, PointD{x, y});
+    if (!at) return std::nullopt;
+    return PagePoint{pane.tab, page, *at};
+  }
+  return std::nullopt;
 }
 
 void App::change_active_view(const std::function<void(TabView&, const Viewport&)>& change) {
@@ -365,10 +367,26 @@ void App::go_to_page(uint32_t page) {
 void App::wheel(double delta_x, double delta_y, double x, double y) {
   const auto pane = pane_at(x, y);
   if (!pane || tabs_[pane->tab]->load_state != LoadState::Ready) return;
-  scroll_view(tabs_[pane->tab]->view, viewport_in(*pane), wheel_distance(delta_x, ui_scale_),
-              wheel_distance(delta_y, ui_scale_), true);
+  scroll_view(tabs_[pane->tab]->view, viewport_in(*pane, ui_scale_),
+              wheel_distance(delta_x, ui_scale_), wheel_distance(delta_y, ui_scale_), true);
   layout_and_schedule();
   host_.invalidate();
+}
+
+void App::wheel_zoom(double delta, double x, double y) {
+  const auto pane = pane_at(x, y);
+  if (!pane || tabs_[pane->tab]->load_state != LoadState::Ready) return;
+  const Viewport viewport = viewport_in(*pane, ui_scale_);
+  for (int steps = wheel_zoom_.add(delta); steps != 0; steps += steps > 0 ? -1 : 1)
+    zoom_step(tabs_[pane->tab]->view, viewport, steps > 0,
+              PointD{x - pane->rect.x, y - pane->rect.y});
+  layout_and_schedule();
+  host_.invalidate();
+}
+
+void App::zoom_active(bool zoom_in) {
+  change_active_view(
+      [&](TabView& view, const Viewport& viewport) { zoom_step(view, viewport, zoom_in); });
 }
 
 // ---- toast --------------------------------------------------------------------------------

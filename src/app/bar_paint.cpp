@@ -218,6 +218,7 @@ BarScene bar_scene(const App& app, double width, double height) {
   if (panes.size() == 2) scene.side_by_side = std::pair{panes[0].tab, panes[1].tab};
   // The document area begins where the side panel ends.
   if (!panes.empty()) scene.side_panel_width = panes.front().rect.x;
+  for (const auto& feature : app.features()) feature->fill_bar_scene(scene);
   return scene;
 }
 

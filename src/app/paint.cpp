@@ -4,12 +4,11 @@
 
 #include "app/app.h"
 #include "app/bar_paint.h"
-#include "app/find_bar.h"
+#include "app/feature.h"
 #include "app/paint_prompt.h"
 #include "app/palette.h"
 #include "i18n/tr.h"
 #include "view/page_layout.h"
-#include "view/page_mapping.h"
 #include "view/scroll_bars.h"
 
 namespace brisvel {
@@ -39,33 +38,6 @@ void paint_state_text(Canvas& canvas, const Tab& tab, const Box& pane, const Pal
       return;
   }
   canvas.draw_text(pane, text, TextFormat::Body, colours.text_secondary, Align::Centre);
-}
-
-// Display-point rectangles of a page drawn on its screen rectangle `p`.
-void paint_marks(Canvas& canvas, const std::vector<RectF>& rects, const Box& p, double points_wide,
-                 Rgba colour) {
-  const double k = p.w / std::max(points_wide, 1.0);
-  for (const RectF& r : rects)
-    canvas.fill_rect(Box{p.x + r.x * k, p.y + r.y * k, r.w * k, r.h * k}, colour);
-}
-
-void paint_page_marks(Canvas& canvas, const App& app, const Tab& tab, uint32_t page,
-                      const Box& p) {
-  const double points_wide = tab.view.page_sizes[page].w;
-  if (auto doc = app.find().docs.find(tab.doc_id); doc != app.find().docs.end()) {
-    if (auto hits = doc->second.pages.find(page); hits != doc->second.pages.end()) {
-      const auto current = current_hit(app.find(), tab.doc_id);
-      for (size_t i = 0; i < hits->second.size(); ++i) {
-        const bool is_current = current && current->page == page && current->index == i;
-        paint_marks(canvas, hits->second[i], p, points_wide,
-                    is_current ? kCurrentSearchHit : kSearchHit);
-      }
-    }
-  }
-  if (tab.text.selection.active) {
-    for (const PageRects& selected : selection_page_rects(tab.text.pages, tab.text.selection))
-      if (selected.page == page) paint_marks(canvas, selected.rects, p, points_wide, kSelection);
-  }
 }
 
 void paint_page(Canvas& canvas, const Tab& tab, uint32_t page, const Box& p,
@@ -113,43 +85,10 @@ void paint_pane(Canvas& canvas, const App& app, const Tab& tab, const RectD& pan
     const RectD& r = view.layout.rects[page];
     const Box screen{pane.x + r.x - view.scroll_x, pane.y + r.y - view.scroll_y, r.w, r.h};
     paint_page(canvas, tab, page, screen, colours);
-    paint_page_marks(canvas, app, tab, page, screen);
+    for (const auto& feature : app.features()) feature->paint_page(canvas, tab, page, screen);
   }
   canvas.pop_clip();
   paint_scroll_bars(canvas, view, pane, s, colours);
-}
-
-// The stroke being drawn, clipped to its pane: the pen's path, or the shape's
-// outline with a marker where the drag began.
-void paint_tool_preview(Canvas& canvas, const App& app, double s) {
-  const auto& stroke = app.stroke();
-  if (!stroke || stroke->points.size() < 2 || stroke->tab >= app.tabs().size()) return;
-  const TabView& view = app.tabs()[stroke->tab]->view;
-  if (const auto pane = app.pane_of(stroke->tab)) {
-    const PointD origin{pane->rect.x, pane->rect.y};
-    auto screen = [&](PointF p) {
-      auto r = page_rect_on_screen(view, stroke->page, origin, RectF{p.x, p.y, 0, 0});
-      return r ? PointD{r->x, r->y} : PointD{};
-    };
-    canvas.push_clip(to_box(pane->rect));
-    if (app.tool() == App::Tool::Pen) {
-      for (size_t i = 1; i < stroke->points.size(); ++i) {
-        const PointD a = screen(stroke->points[i - 1]), b = screen(stroke->points[i]);
-        canvas.line(a.x, a.y, b.x, b.y, kToolStroke, 2 * s);
-      }
-    } else {
-      const PointD a = screen(stroke->points.front()), b = screen(stroke->points.back());
-      const Box r{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
-      if (app.tool() == App::Tool::Ellipse)
-        canvas.stroke_ellipse(r, kToolStroke, 1.5 * s);
-      else
-        canvas.stroke_rect(r, kToolStroke, 1.5 * s);
-      Rgba marker = kToolStroke;
-      marker.a = 0.6f;
-      canvas.fill_rect(Box{a.x - 2, a.y - 2, 4, 4}, marker);
-    }
-    canvas.pop_clip();
-  }
 }
 
 void paint_toast(Canvas& canvas, const std::string& text, const FrameSize& frame) {
@@ -163,19 +102,21 @@ void paint_toast(Canvas& canvas, const std::string& text, const FrameSize& frame
 
 }  // namespace
 
+void paint_page_rects(Canvas& canvas, const std::vector<RectF>& rects, const Box& page,
+                      double points_wide, Rgba colour) {
+  const double k = page.w / std::max(points_wide, 1.0);
+  for (const RectF& r : rects)
+    canvas.fill_rect(Box{page.x + r.x * k, page.y + r.y * k, r.w * k, r.h * k}, colour);
+}
+
 void paint_frame(App& app, Canvas& canvas, const FrameSize& frame) {
   const Palette& colours = palette_for(app.dark());
   canvas.clear(colours.background);
   for (const Pane& pane : app.panes())
     paint_pane(canvas, app, *app.tabs()[pane.tab], pane.rect, frame.scale, colours);
-  paint_tool_preview(canvas, app, frame.scale);
+  if (const Gesture* gesture = app.gesture()) gesture->paint_preview(canvas, frame.scale);
   paint_bars(bar_scene(app, frame.width, frame.height), app.bar_state(), colours, canvas);
-  if (const auto active = app.active_index(); active && app.find_bar_open())
-    if (const auto pane = app.pane_of(*active))
-      paint_find_bar(FindBarView{pane->rect, *app.find().query,
-                                 counter_text(app.find(), app.tabs()[*active]->doc_id),
-                                 !app.prompt()},
-                     canvas, frame, colours);
+  for (const auto& feature : app.features()) feature->paint_overlay(canvas, frame, colours);
   if (app.prompt()) paint_prompt(*app.prompt(), canvas, frame, colours);
   if (!app.engine_error().empty()) {
     const double top = app.chrome_height();

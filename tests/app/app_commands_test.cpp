@@ -2,29 +2,15 @@
 
 #include "app/app.h"
 #include "fake_host.h"
-#include "i18n/tr.h"
 #include "platform/settings_store.h"
-#include "text/find_state.h"
 
 namespace brisvel {
 namespace {
 
-KeyInput chord(int key, uint32_t modifiers = 0, std::u16string text = {}) {
-  KeyInput input;
-  input.key = key;
-  input.modifiers = modifiers;
-  input.text = std::move(text);
-  return input;
-}
+using testing::chord;
 
 struct CommandsFixture : ::testing::Test, testing::AppHarness {
   CommandsFixture() { app.set_client(1000, 800, 1); }
-
-  void open_ready(const std::string& path, uint32_t pages = 10) {
-    app.open_file(path);
-    deliver(DocumentOpened{std::vector<PageSize>(pages, PageSize{600, 800}),
-                           app.tabs().back()->doc_id, 0xFFFFFFFF, false});
-  }
 };
 
 TEST_F(CommandsFixture, CloseTabAsksOnlyWhenThereAreUnsavedChanges) {
@@ -77,51 +63,6 @@ TEST_F(CommandsFixture, ViewShortcutsAndDisabledOnes) {
   EXPECT_FALSE(command_state(command::kPrint, app.command_context()).enabled);
 }
 
-TEST_F(CommandsFixture, SaveAsReplacesTheTabAtTheSamePage) {
-  open_ready("/d/report.pdf", 20);
-  app.go_to_page(7);
-  host.output_answers = {std::filesystem::path("/out/report (edited).pdf")};
-  app.key_pressed(chord('S', modifier::kControl));
-  ASSERT_EQ(host.output_dialogs.size(), 1u);
-  EXPECT_EQ(host.output_dialogs[0].file_name,
-            "report (" + std::string(tr("수정", "edited")) + ").pdf");
-  auto requests = pushed();
-  ASSERT_EQ(requests.size(), 2u);
-  const auto& run = std::get<RunTool>(requests[1]);
-  EXPECT_EQ(std::get<SaveAs>(run.job).path, "/out/report (edited).pdf");
-  EXPECT_EQ(app.toast(), std::optional<std::string>(std::string(tr("작업 중…", "Working…"))));
-
-  deliver(ToolFinished{run.job_id, std::vector<std::filesystem::path>{"/out/report (edited).pdf"}});
-  ASSERT_EQ(app.tabs().size(), 1u);
-  EXPECT_EQ(app.tabs()[0]->path, "/out/report (edited).pdf");
-  EXPECT_EQ(app.tabs()[0]->pending_page, std::optional<uint32_t>(7));
-  EXPECT_EQ(app.toast(),
-            std::optional<std::string>(std::string(tr("저장했습니다", "Saved")) + ": report (edited).pdf"));
-  deliver(ToolFinished{run.job_id, Message("late duplicate")});  // unknown now: dropped
-  EXPECT_NE(app.toast(), std::optional<std::string>("late duplicate"));
-}
-
-TEST_F(CommandsFixture, ATabEditedDuringTheSaveKeepsItsEdits) {
-  open_ready("/d/a.pdf");
-  host.output_answers = {std::filesystem::path("/out/a (edited).pdf")};
-  app.run_command(command::kSaveAs);
-  const auto run = std::get<RunTool>(pushed()[1]);
-  deliver(DocumentChanged{1, true, 1, std::nullopt, 2});
-  deliver(ToolFinished{run.job_id, std::vector<std::filesystem::path>{"/out/a (edited).pdf"}});
-  ASSERT_EQ(app.tabs().size(), 2u);
-  EXPECT_EQ(app.tabs()[0]->path, "/d/a.pdf");
-  EXPECT_TRUE(app.tabs()[0]->changed);
-  EXPECT_EQ(app.tabs()[1]->path, "/out/a (edited).pdf");
-}
-
-TEST_F(CommandsFixture, CancelledSaveDialogStartsNothing) {
-  open_ready("/d/a.pdf");
-  host.output_answers = {std::nullopt};
-  app.run_command(command::kSaveAs);
-  EXPECT_EQ(pushed().size(), 1u);  // only the open
-  EXPECT_FALSE(app.toast());
-}
-
 TEST_F(CommandsFixture, PasswordPromptTakesEveryKeyAndRetries) {
   app.open_file("/d/locked.pdf");
   deliver(OpenFailed{"PDFium error 4", 1, true});
@@ -164,79 +105,6 @@ TEST_F(CommandsFixture, DroppedFilesOpenInOrderAndMenusRunTheirChoice) {
   const auto& first = host.menus[0].items.front();
   EXPECT_EQ(first.command, command::kOpen);
   EXPECT_TRUE(first.enabled);
-}
-
-// "Hello" on page 0: five 10-pt characters from (100, 100).
-PageTextLoaded hello_text(DocId doc) {
-  PageTextLoaded text{doc, 0, {U'H', U'e', U'l', U'l', U'o'}, {}};
-  for (int i = 0; i < 5; ++i) text.boxes.push_back(CharBox{100.0f + 10 * i, 100, 10, 12});
-  return text;
-}
-
-TEST_F(CommandsFixture, CopyTakesTheSelectionUnlessTheDocumentForbidsIt) {
-  open_ready("/d/a.pdf");
-  deliver(hello_text(1));
-  Tab& tab = *app.tabs()[0];
-  tab.text.selection = TextSelection{true, TextPos{0, 1}, TextPos{0, 3}};
-  EXPECT_TRUE(command_state(command::kCopy, app.command_context()).enabled);
-  app.key_pressed(chord('C', modifier::kControl));
-  EXPECT_EQ(host.copied, "ell");
-  EXPECT_EQ(app.toast(), std::optional<std::string>(std::string(tr("복사했습니다", "Copied"))));
-
-  host.copied.clear();
-  tab.permissions = 0xFFFFFFFF & ~0x10u;
-  app.key_pressed(chord('C', modifier::kControl));
-  EXPECT_TRUE(host.copied.empty());
-  EXPECT_EQ(app.toast(),
-            std::optional<std::string>(std::string(tr("이 문서는 암호로 복사가 제한되어 있습니다",
-                                                      "Copying from this document is restricted by a password"))));
-}
-
-TEST_F(CommandsFixture, FindSearchesEveryReadyDocumentAndStepsThroughHits) {
-  open_ready("/d/a.pdf");
-  open_ready("/d/b.pdf");
-  pushed();
-  app.key_pressed(chord('F', modifier::kControl));
-  ASSERT_TRUE(app.find_bar_open());
-  EXPECT_TRUE(host.text_input);
-  // "P" is typed into the query, not taken as the pen tool.
-  app.key_pressed(chord('P', 0, u"p"));
-  app.text_typed(u"df");
-  auto requests = pushed();
-  ASSERT_FALSE(requests.empty());
-  const auto& find = std::get<StartFind>(requests.back());
-  EXPECT_EQ(find.query, "pdf");
-  EXPECT_EQ(find.docs, (std::vector<DocId>{2, 1}));  // the active document first
-
-  const FindHit hit{RectF{10, 10, 30, 12}};
-  deliver(FindHits{find.generation, 2, 3, {hit, hit}});
-  deliver(FindFinished{find.generation, 2});
-  deliver(FindHits{find.generation, 1, 0, {hit}});
-  deliver(FindFinished{find.generation, 1});
-  EXPECT_EQ(current_hit(app.find(), 2), (std::optional<HitRef>(HitRef{3, 0})));
-  EXPECT_EQ(app.active_tab()->view.current_page, 3u);  // scrolled to the first hit
-
-  app.key_pressed(chord(key::kReturn));  // next: the second hit on page 3
-  EXPECT_EQ(current_hit(app.find(), 2), (std::optional<HitRef>(HitRef{3, 1})));
-  app.key_pressed(chord(key::kReturn));  // past the last: the other document
-  EXPECT_EQ(app.active_tab()->doc_id, 1u);
-
-  app.key_pressed(chord(key::kEscape));
-  EXPECT_FALSE(app.find_bar_open());
-  EXPECT_FALSE(host.text_input);
-  const auto closing = pushed();
-  ASSERT_FALSE(closing.empty());
-  EXPECT_TRUE(std::get<StartFind>(closing.back()).docs.empty());
-}
-
-TEST_F(CommandsFixture, NothingFoundAnywhereSaysSo) {
-  open_ready("/d/a.pdf");
-  app.run_command(command::kFind);
-  app.text_typed(u"zebra");
-  const auto find = std::get<StartFind>(pushed().back());
-  deliver(FindFinished{find.generation, 1});
-  EXPECT_EQ(app.toast(),
-            std::optional<std::string>(std::string(tr("찾는 내용이 없습니다", "No matches found"))));
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "i18n/tr.h"
 #include "i18n/translations.h"
 #include "platform/settings_store.h"
+#include "text/find_state.h"
 
 namespace brisvel {
 namespace {
@@ -735,6 +736,49 @@ TEST(BarScene, ReadsTabsStatusAndPanesFromApp) {
   // tall document's scroll zone.
   EXPECT_EQ(hit_test(scene, 414, 10), (HoverRegion{K::TabClose, 1}));
   EXPECT_EQ(hit_test(scene, 995, 400), (HoverRegion{K::VerticalScrollBar, scene.active}));
+}
+
+// While the bar is open the Find button shows pressed in, and a background tab
+// whose document has hits shows the dot where its close button would be; the
+// active tab shows its close button as always. Closing the bar clears both.
+TEST(BarScene, ShowsTheSearchInTheToolbarAndTheStrip) {
+  testing::AppHarness harness;
+  App& app = harness.app;
+  app.set_client(1000, 714, 1);
+  for (const char* path : {"/d/first.pdf", "/d/second.pdf", "/d/third.pdf"})
+    harness.open_ready(path, 12);
+  app.run_command(command::kFind);
+  app.text_typed(u"total");
+  const auto find = std::get<StartFind>(harness.pushed().back());
+  const FindHit hit{RectF{10, 10, 30, 12}};
+  harness.deliver(FindHits{find.generation, 1, 4, {hit}});  // first.pdf, in the background
+  harness.deliver(FindHits{find.generation, 3, 0, {hit}});  // third.pdf, active
+  for (DocId doc : {3u, 1u, 2u}) harness.deliver(FindFinished{find.generation, doc});
+
+  const ToolbarItem& find_button = toolbar_items()[item_of(command::kFind)];
+  BarScene scene = bar_scene(app, 1000, 714);
+  EXPECT_TRUE(scene.find_open);
+  EXPECT_TRUE(toolbar_button_state(find_button, scene.commands, scene.find_open).active);
+  ASSERT_EQ(scene.tabs.size(), 3u);
+  EXPECT_EQ(scene.active, 2u);
+  EXPECT_TRUE(scene.tabs[0].search_hits);
+  EXPECT_FALSE(scene.tabs[1].search_hits);
+  const std::string first_dot = "fill-round (200,16 6x6) r3 #FFB020";
+  const std::string second_dot = "fill-round (420,16 6x6) r3 #FFB020";
+  Calls calls = paint(scene, BarState{});
+  EXPECT_NE(std::find(calls.begin(), calls.end(), first_dot), calls.end());
+  EXPECT_EQ(std::find(calls.begin(), calls.end(), second_dot), calls.end());
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                          [](const std::string& call) { return call.find("#FFB020") != std::string::npos; }),
+            1);
+
+  app.key_pressed(testing::chord(key::kEscape));
+  scene = bar_scene(app, 1000, 714);
+  EXPECT_FALSE(scene.find_open);
+  EXPECT_FALSE(toolbar_button_state(find_button, scene.commands, scene.find_open).active);
+  EXPECT_FALSE(scene.tabs[0].search_hits);
+  calls = paint(scene, BarState{});
+  EXPECT_EQ(std::find(calls.begin(), calls.end(), first_dot), calls.end());
 }
 
 }  // namespace

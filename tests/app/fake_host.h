@@ -8,6 +8,7 @@
 #include "app/ui_host.h"
 #include "engine/queue.h"
 #include "platform/settings_store.h"
+#include "view/page_mapping.h"
 
 namespace brisvel::testing {
 
@@ -24,6 +25,15 @@ inline std::vector<EngineRequest> pushed_requests(EngineQueue& queue) {
       return out;
     if (!std::holds_alternative<LoadPageText>(request)) out.push_back(std::move(request));
   }
+}
+
+// A key press as the window passes it on.
+inline KeyInput chord(int key, uint32_t modifiers = 0, std::u16string text = {}) {
+  KeyInput input;
+  input.key = key;
+  input.modifiers = modifiers;
+  input.text = std::move(text);
+  return input;
 }
 
 struct FakeHost : UiHost {
@@ -92,10 +102,40 @@ struct AppHarness {
   explicit AppHarness(SteadyClock clock = std::chrono::steady_clock::now)
       : app(queue, channel, host, settings, std::move(clock)) {}
 
+  // Opens `path` in a new tab and lets the engine answer with `pages` pages.
+  void open_ready(const std::string& path = "/d/a.pdf", uint32_t pages = 10,
+                  Permissions permissions = 0xFFFFFFFF) {
+    app.open_file(path);
+    deliver(DocumentOpened{std::vector<PageSize>(pages, PageSize{600, 800}),
+                           app.tabs().back()->doc_id, permissions, false});
+  }
+
   std::vector<EngineRequest> pushed() { return pushed_requests(*queue); }
+  // The pushed requests of one type; the others are dropped.
+  template <typename Request>
+  std::vector<Request> requests_of() {
+    std::vector<Request> out;
+    for (auto& r : pushed())
+      if (auto* match = std::get_if<Request>(&r)) out.push_back(*match);
+    return out;
+  }
   void deliver(EngineEvent event) {
     channel->push(std::move(event));
     app.drain_engine_events();
+  }
+
+  // The client point of display point (x, y) of a page of the first pane.
+  PointD on_page(float x, float y, uint32_t page = 0) {
+    const Pane pane = app.panes().front();
+    auto r = page_rect_on_screen(app.tabs()[pane.tab]->view, page,
+                                 PointD{pane.rect.x, pane.rect.y}, RectF{x, y, 0, 0});
+    return r ? PointD{r->x, r->y} : PointD{};
+  }
+  // Press at the first point, move through the rest with the button held, release at the last.
+  void drag(const std::vector<PointD>& path) {
+    app.pointer_pressed(path.front().x, path.front().y);
+    for (size_t i = 1; i < path.size(); ++i) app.pointer_moved(path[i].x, path[i].y);
+    app.pointer_released(path.back().x, path.back().y);
   }
 };
 

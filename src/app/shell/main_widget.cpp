@@ -172,9 +172,9 @@ void MainWidget::mouseMoveEvent(QMouseEvent* event) {
     const double x = event->position().x() * dpr, y = event->position().y() * dpr;
     app_->pointer_moved(x, y, event->buttons().testFlag(Qt::LeftButton));
     switch (app_->cursor_at(x, y)) {
-      case App::Cursor::Arrow: setCursor(Qt::ArrowCursor); break;
-      case App::Cursor::Cross: setCursor(Qt::CrossCursor); break;
-      case App::Cursor::IBeam: setCursor(Qt::IBeamCursor); break;
+      case Cursor::Arrow: setCursor(Qt::ArrowCursor); break;
+      case Cursor::Cross: setCursor(Qt::CrossCursor); break;
+      case Cursor::IBeam: setCursor(Qt::IBeamCursor); break;
     }
   }
   event->accept();

@@ -1,4 +1,4 @@
-#include "app/find_bar.h"
+#include "app/features/find/find_bar.h"
 
 #include <algorithm>
 #include <string>

@@ -1,60 +1,42 @@
+// Annotating: tools, strokes and their preview, notes, markup of the selection, undo.
 #include <gtest/gtest.h>
 
 #include "app/app.h"
 #include "fake_host.h"
-#include "gfx/recording_canvas.h"
 #include "app/paint.h"
+#include "gfx/recording_canvas.h"
 #include "i18n/tr.h"
-#include "platform/settings_store.h"
-#include "view/page_mapping.h"
 
 namespace brisvel {
 namespace {
 
 struct ToolsFixture : ::testing::Test, testing::AppHarness {
   ToolsFixture() { app.set_client(1000, 800, 1); }
-  void open_ready(Permissions permissions = 0xFFFFFFFF) {
-    app.open_file("/d/a.pdf");
-    deliver(DocumentOpened{std::vector<PageSize>(3, PageSize{600, 800}), 1, permissions, false});
-    pushed();
-  }
-  // The client point of a display point of page 0.
-  PointD client(float x, float y) {
-    const Pane pane = app.panes().front();
-    auto r = page_rect_on_screen(app.tabs()[0]->view, 0, PointD{pane.rect.x, pane.rect.y},
-                                 RectF{x, y, 0, 0});
-    return PointD{r->x, r->y};
-  }
-  void drag(std::vector<PointD> path) {
-    app.pointer_pressed(path.front().x, path.front().y);
-    for (size_t i = 1; i < path.size(); ++i) app.pointer_moved(path[i].x, path[i].y);
-    app.pointer_released(path.back().x, path.back().y);
-  }
-  template <typename Request>
-  std::vector<Request> requests_of() {
-    std::vector<Request> out;
-    for (auto& r : pushed())
-      if (auto* match = std::get_if<Request>(&r)) out.push_back(*match);
-    return out;
+  PointD client(float x, float y) { return on_page(x, y); }
+  // A rectangle dragged from a to b, the button still held.
+  void drag_rectangle_to(PointD a, PointD b) {
+    app.run_command(command::kRectangle);
+    app.pointer_pressed(a.x, a.y);
+    app.pointer_moved(b.x, b.y);
   }
 };
 
 TEST_F(ToolsFixture, ToolsNeedAnEditableDocumentAndToggle) {
-  open_ready(0xFFFFFFFF & ~0x28u);
+  open_ready("/d/a.pdf", 3, 0xFFFFFFFF & ~0x28u);
   app.run_command(command::kPen);
-  EXPECT_EQ(app.tool(), App::Tool::None);
+  EXPECT_EQ(app.command_context().tool_command, 0u);
   EXPECT_EQ(app.toast(), std::optional<std::string>(std::string(
                              tr("이 문서는 암호로 이 작업이 제한되어 있습니다",
                                 "This document is restricted from this action by a password"))));
   app.tabs()[0]->permissions = 0x20;  // annotating alone is enough
   app.key_pressed(KeyInput{'R', 0, false, 0, u"r"});
-  EXPECT_EQ(app.tool(), App::Tool::Rectangle);
+  EXPECT_EQ(app.command_context().tool_command, command::kRectangle);
   EXPECT_TRUE(command_state(command::kRectangle, app.command_context()).checked);
   app.key_pressed(KeyInput{'R', 0, false, 0, u"r"});
-  EXPECT_EQ(app.tool(), App::Tool::None);
+  EXPECT_EQ(app.command_context().tool_command, 0u);
   app.run_command(command::kPen);
   app.key_pressed(KeyInput{key::kEscape, 0, false, 0, {}});
-  EXPECT_EQ(app.tool(), App::Tool::None);
+  EXPECT_EQ(app.command_context().tool_command, 0u);
 }
 
 TEST_F(ToolsFixture, StrokesBecomeAnnotationsInDisplayPoints) {
@@ -84,13 +66,11 @@ TEST_F(ToolsFixture, StrokesBecomeAnnotationsInDisplayPoints) {
 
 TEST_F(ToolsFixture, ALostReleaseSendsNothing) {
   open_ready();
-  app.run_command(command::kRectangle);
-  const PointD a = client(100, 100), b = client(200, 200);
-  app.pointer_pressed(a.x, a.y);
-  app.pointer_moved(b.x, b.y);
-  EXPECT_TRUE(app.stroke());
+  const PointD b = client(200, 200);
+  drag_rectangle_to(client(100, 100), b);
+  EXPECT_TRUE(app.gesture());
   app.pointer_moved(b.x, b.y, /*left_button_held=*/false);
-  EXPECT_FALSE(app.stroke());
+  EXPECT_FALSE(app.gesture());
   app.pointer_released(b.x, b.y);
   EXPECT_TRUE(requests_of<AddAnnotation>().empty());
 }
@@ -151,10 +131,7 @@ TEST_F(ToolsFixture, UndoFollowsTheEnginesDepth) {
 
 TEST_F(ToolsFixture, TheStrokeIsPreviewedWhileDragging) {
   open_ready();
-  app.run_command(command::kRectangle);
-  const PointD a = client(100, 100), b = client(200, 150);
-  app.pointer_pressed(a.x, a.y);
-  app.pointer_moved(b.x, b.y);
+  drag_rectangle_to(client(100, 100), client(200, 150));
   RecordingCanvas canvas;
   paint_frame(app, canvas, FrameSize{1000, 800, 1});
   const auto stroke = std::find_if(canvas.calls.begin(), canvas.calls.end(), [](const std::string& c) {
@@ -166,27 +143,30 @@ TEST_F(ToolsFixture, TheStrokeIsPreviewedWhileDragging) {
             canvas.calls.end());
 }
 
-TEST_F(ToolsFixture, DraggingTheThumbScrollsAndCtrlWheelZoomsAboutThePointer) {
-  app.open_file("/d/long.pdf");
-  deliver(DocumentOpened{std::vector<PageSize>(50, PageSize{600, 800}), 1, 0xFFFFFFFF, false});
-  const Pane pane = app.panes().front();
-  const TabView& view = app.tabs()[0]->view;
-  // Press on the vertical bar's track near the bottom: the thumb follows the pointer.
-  const double bar_x = pane.rect.right() - 6;
-  app.pointer_pressed(bar_x, pane.rect.y + 10);
-  EXPECT_EQ(view.scroll_y, 0);
-  app.pointer_moved(bar_x, pane.rect.bottom() - 5);
-  const double near_end = view.layout.content_height - pane.rect.h;
-  EXPECT_GT(view.scroll_y, near_end * 0.9);
-  app.pointer_released(bar_x, pane.rect.bottom() - 5);
-  app.pointer_moved(bar_x, pane.rect.y + 10, /*left_button_held=*/false);
-  EXPECT_GT(view.scroll_y, near_end * 0.9);  // released: moving no longer scrolls
+// Esc puts the tool down mid-stroke: the stroke is dropped, not sent at the
+// release; the pointer's shape follows the gesture, not what lies under it.
+TEST_F(ToolsFixture, LeavingTheToolDropsTheStrokeAndTheCursorFollowsTheGesture) {
+  open_ready();
+  const PointD a = client(100, 100), b = client(200, 200);
+  EXPECT_EQ(app.cursor_at(a.x, a.y), Cursor::Arrow);
+  app.run_command(command::kEllipse);
+  EXPECT_EQ(app.cursor_at(a.x, a.y), Cursor::Cross);
+  app.pointer_pressed(a.x, a.y);
+  app.pointer_moved(b.x, b.y);
+  // Over the toolbar the stroke still owns the pointer.
+  EXPECT_EQ(app.cursor_at(10, 50), Cursor::Cross);
+  app.key_pressed(KeyInput{key::kEscape, 0, false, 0, {}});
+  EXPECT_FALSE(app.gesture());
+  EXPECT_EQ(app.cursor_at(a.x, a.y), Cursor::Arrow);
+  app.pointer_released(b.x, b.y);
+  EXPECT_TRUE(requests_of<AddAnnotation>().empty());
 
-  const float before = view.zoom;
-  app.wheel_zoom(60, 500, 400);  // half a notch: nothing yet
-  EXPECT_EQ(view.zoom, before);
-  app.wheel_zoom(60, 500, 400);
-  EXPECT_GT(view.zoom, before);
+  // A double click under a tool selects no word.
+  deliver(PageTextLoaded{1, 0, {U'a', U'b'}, {CharBox{100, 100, 5, 8}, CharBox{105, 100, 5, 8}}});
+  app.run_command(command::kPen);
+  const PointD word = client(102, 104);
+  app.pointer_double_clicked(word.x, word.y);
+  EXPECT_FALSE(app.tabs()[0]->text.selection.active);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The find bar, call by call, through the recording canvas (7 pixels a UTF-8
 // byte, so "…" is 21). The order is fixed: border, bar, counter (when there is
 // one), the clipped query or placeholder, the caret.
-#include "app/find_bar.h"
+#include "app/features/find/find_bar.h"
 
 #include <gtest/gtest.h>
 

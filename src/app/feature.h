@@ -1,0 +1,135 @@
+// A feature of the window (find, selection, annotating, saving, the view's own
+// navigation, and every one to come) lives in its own folder under features/
+// and reaches App only through FeatureHost. It adds its engine-event, command
+// and key handlers to FeatureRoutes when it is built, and answers the few
+// questions App asks every feature: what it adds to the command and key
+// state, whether a press starts its gesture, what it paints.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/bar_layout.h"
+#include "app/gesture.h"
+#include "app/key_decoder.h"
+#include "app/prompt.h"
+#include "app/tab.h"
+#include "view/panes.h"
+
+namespace brisvel {
+
+class UiHost;
+struct FrameSize;
+struct Palette;
+struct RenderPlan;
+
+// Where a client point falls on a page of a pane, in display points.
+struct PagePoint {
+  size_t tab = 0;
+  uint32_t page = 0;
+  PointF at;
+};
+
+// How a finished tool job's result is applied (see App::run_tool).
+struct JobContext {
+  bool open_result = false;
+  bool replace_tab = false;
+  DocId doc = 0;
+  // The tab's edit count when the job started: a tab edited meanwhile is not replaced.
+  uint64_t edits = 0;
+};
+
+// A left-button press in the document area (client device pixels).
+struct PointerPress {
+  double x = 0, y = 0;
+  HoverRegion region;  // a pane or a scroll bar; bar elements never get this far
+  // The page under a press in a pane; that pane's tab is active by now.
+  std::optional<PagePoint> page;
+};
+
+// What a feature may use of App.
+class FeatureHost {
+ public:
+  virtual const std::vector<std::unique_ptr<Tab>>& tabs() const = 0;
+  virtual std::optional<size_t> active_index() const = 0;
+  virtual Tab* active_tab() = 0;
+  virtual Tab* tab_by_doc(DocId doc) = 0;
+  virtual void activate_tab(size_t index) = 0;
+
+  virtual void push(EngineRequest request) = 0;
+  // Starts a tool job; its ToolFinished is applied with `context`.
+  virtual void run_tool(ToolJob job, JobContext context) = 0;
+
+  virtual void show_toast(std::string text) = 0;
+  // Repaints the window.
+  virtual void invalidate() = 0;
+  // Dialogs, clipboard, text input.
+  virtual UiHost& host() = 0;
+  virtual bool prompt_open() const = 0;
+  virtual void open_prompt(Prompt prompt) = 0;
+  // Drops the gesture in progress unsent.
+  virtual void cancel_gesture() = 0;
+  // A press and release on a page with (almost) no movement between them: the
+  // features are asked in turn what it means.
+  virtual void page_clicked(const PagePoint& point) = 0;
+
+  virtual double ui_scale() const = 0;
+  virtual Viewport viewport_of(size_t tab) const = 0;
+  virtual std::optional<Pane> pane_of(size_t tab) const = 0;
+  // `nearest`: a point above or below the pane still names its nearest page.
+  virtual std::optional<PagePoint> page_point(double x, double y, bool nearest) const = 0;
+  // Relayouts every shown tab and hands the engine the new render wish list.
+  virtual void layout_and_schedule() = 0;
+  // Runs `change` on the active tab's view when that tab is Ready, then relays
+  // out and repaints.
+  virtual void change_active_view(
+      const std::function<void(TabView&, const Viewport&)>& change) = 0;
+
+ protected:
+  ~FeatureHost() = default;
+};
+
+class Feature {
+ public:
+  virtual ~Feature() = default;
+
+  // ---- state other parts read ----
+  virtual void fill_context(CommandContext& /*context*/) const {}
+  virtual void fill_modes(UiModes& /*modes*/) const {}
+  virtual void fill_bar_scene(BarScene& /*scene*/) const {}
+
+  // ---- the pointer ----
+  // The gesture a press starts, or none to let the next feature try.
+  virtual std::unique_ptr<Gesture> press(const PointerPress& /*press*/) { return nullptr; }
+  // True when the click (see FeatureHost::page_clicked) or the double click was
+  // taken, and the next feature is not asked.
+  virtual bool click(const PagePoint& /*point*/) { return false; }
+  virtual bool double_click(const PagePoint& /*point*/) { return false; }
+  // The pointer's shape over a page while no gesture runs; none leaves it to the next.
+  virtual std::optional<Cursor> hover_cursor(const PagePoint& /*point*/) const {
+    return std::nullopt;
+  }
+
+  // ---- text, prompts, tabs, renders ----
+  // Typed text no prompt took; true when taken.
+  virtual bool take_text(std::u16string_view /*text*/) { return false; }
+  // A prompt's answer that is not a password; true when taken.
+  virtual bool take_prompt_outcome(PromptOutcome& /*outcome*/) { return false; }
+  // The tab is about to go.
+  virtual void tab_closing(DocId /*doc*/) {}
+  // The pages each pane shows changed: what to fetch for them.
+  virtual void renders_planned(const RenderPlan& /*plan*/) {}
+
+  // ---- painting ----
+  // Marks on a page drawn at `screen` (after its bitmap).
+  virtual void paint_page(Canvas& /*canvas*/, const Tab& /*tab*/, uint32_t /*page*/,
+                          const Box& /*screen*/) const {}
+  // Over the bars, under the prompt and the toast.
+  virtual void paint_overlay(Canvas& /*canvas*/, const FrameSize& /*frame*/,
+                             const Palette& /*colours*/) const {}
+};
+
+}  // namespace brisvel

@@ -1,0 +1,35 @@
+#include "app/feature_routes.h"
+
+#include <cassert>
+
+namespace brisvel {
+
+void FeatureRoutes::on_command(CommandId id, CommandHandler handler) {
+  [[maybe_unused]] const bool added = commands_.emplace(id, std::move(handler)).second;
+  assert(added && "two handlers for one command");
+}
+
+void FeatureRoutes::on_key(KeyActionKind kind, KeyHandler handler) {
+  [[maybe_unused]] const bool added = keys_.emplace(kind, std::move(handler)).second;
+  assert(added && "two handlers for one key action");
+}
+
+void FeatureRoutes::dispatch(EngineEvent& event) const {
+  for (const auto& handler : event_handlers_[event.index()]) handler(event);
+}
+
+bool FeatureRoutes::run_command(CommandId id) const {
+  auto found = commands_.find(id);
+  if (found == commands_.end()) return false;
+  found->second();
+  return true;
+}
+
+bool FeatureRoutes::run_key(const KeyAction& action) const {
+  auto found = keys_.find(action.kind);
+  if (found == keys_.end()) return false;
+  found->second(action);
+  return true;
+}
+
+}  // namespace brisvel

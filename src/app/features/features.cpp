@@ -1,0 +1,23 @@
+#include "app/features/features.h"
+
+#include "app/features/annotate/annotate_feature.h"
+#include "app/features/find/find_feature.h"
+#include "app/features/save/save_feature.h"
+#include "app/features/selection/selection_feature.h"
+#include "app/features/view/view_feature.h"
+
+namespace brisvel {
+
+std::vector<std::unique_ptr<Feature>> make_features(FeatureHost& host, FeatureRoutes& routes) {
+  std::vector<std::unique_ptr<Feature>> features;
+  // Find hits are painted under the selection.
+  features.push_back(std::make_unique<FindFeature>(host, routes));
+  // A current tool takes presses before text selection, and selection before panning.
+  features.push_back(std::make_unique<AnnotateFeature>(host, routes));
+  features.push_back(std::make_unique<SelectionFeature>(host, routes));
+  features.push_back(std::make_unique<SaveFeature>(host, routes));
+  features.push_back(std::make_unique<ViewFeature>(host, routes));
+  return features;
+}
+
+}  // namespace brisvel
