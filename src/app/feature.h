@@ -17,6 +17,7 @@
 #include "app/key_decoder.h"
 #include "app/prompt.h"
 #include "app/tab.h"
+#include "engine/protocol.h"
 #include "view/panes.h"
 
 namespace brisvel {

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/protocol.h"
+#include "engine/protocol/types.h"
+#include "engine/protocol/permissions.h"
 #include "text/selection.h"
 #include "view/render_cache.h"
 #include "view/tab_view.h"

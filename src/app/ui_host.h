@@ -8,8 +8,7 @@
 
 #include "app/commands.h"
 #include "app/menu_model.h"
-#include "app/prompt.h"
-#include "engine/protocol.h"
+#include "app/prompt/pending_output.h"
 
 namespace brisvel {
 

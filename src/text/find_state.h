@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/protocol.h"
+#include "engine/protocol/text.h"
 
 namespace brisvel {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "engine/protocol.h"
+#include "engine/protocol/documents.h"
 
 namespace brisvel {
 

@@ -322,13 +322,13 @@ TEST(PromptSubmitTest, InsertPutsTheFileAfterThePosition) {
 TEST(PromptSubmitTest, OtherPrompts) {
   Prompt password = make_password_prompt(7, "a.pdf", true);
   password.type_text(u" 비밀 ");
-  const auto& retry = as<PromptPassword>(submit_prompt(password, std::nullopt));
+  const auto retry = as<PromptPassword>(submit_prompt(password, std::nullopt));
   EXPECT_EQ(retry.doc, 7u);
   EXPECT_EQ(retry.password, " 비밀 ");  // exactly as typed
 
   Prompt note = make_note_prompt(7, 4, PointF{10, 20});
   note.type_text(u"  remember  ");
-  const auto& added = as<PromptNoteText>(submit_prompt(note, std::nullopt));
+  const auto added = as<PromptNoteText>(submit_prompt(note, std::nullopt));
   EXPECT_EQ(added.text, "remember");
   EXPECT_EQ(added.page, 4u);
   EXPECT_EQ(added.at, (PointF{10, 20}));
@@ -339,7 +339,7 @@ TEST(PromptSubmitTest, OtherPrompts) {
 
   Prompt rename = make_rename_bookmark_prompt(7, 5, "Old");
   rename.input = U"\u3000New\u3000";
-  const auto& named = as<PromptBookmarkName>(submit_prompt(rename, std::nullopt));
+  const auto named = as<PromptBookmarkName>(submit_prompt(rename, std::nullopt));
   EXPECT_EQ(named.row, 5u);
   EXPECT_EQ(named.name, "New");
 
