@@ -14,8 +14,8 @@ namespace {
 
 std::string brisvel_version_text() { return "brisvel 1.1.0"; }
 
-// A command that wants a selection stays greyed in the menus, but its key (or
-// a press on its button) still reaches the handler, which tells the user to
+// A command that wants a selection stays greyed in the menus and on the
+// toolbar, but its key still reaches the handler, which tells the user to
 // select something first instead of doing nothing.
 bool explains_missing_selection(CommandId id, const CommandContext& context) {
   const CommandInfo* info = command_info(id);
