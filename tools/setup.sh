@@ -12,7 +12,7 @@ packages=(
   libqpdf-dev qpdf
   libssl-dev libpng-dev libjpeg-dev zlib1g-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  fonts-nanum fonts-dejavu-core fonts-material-design-icons-iconfont qt6-translations-l10n
+  fonts-nanum fonts-dejavu-core fonts-noto-core fonts-material-design-icons-iconfont qt6-translations-l10n
   xvfb xauth
 )
 

@@ -23,6 +23,14 @@ constexpr int kToastMilliseconds = 2500;
 // A newer toast restarts the timer; an older timer firing early must not take it away.
 constexpr auto kToastMinimumAge = std::chrono::milliseconds(2400);
 
+// The pane a wheel turn moves: the one under the pointer, else the active
+// tab's, so the wheel over the tab strip or the toolbar still scrolls.
+std::optional<Pane> wheel_pane(const App& app, std::optional<Pane> under_pointer) {
+  if (under_pointer) return under_pointer;
+  if (auto active = app.active_index()) return app.pane_of(*active);
+  return std::nullopt;
+}
+
 // Engine pixels kept as they are; the window installs a factory that wraps them
 // for QPainter instead.
 class PixelPicture final : public Picture {
@@ -364,8 +372,11 @@ void App::go_to_page(uint32_t page) {
   });
 }
 
-void App::wheel(double delta_x, double delta_y, double x, double y) {
-  const auto pane = pane_at(x, y);
+void App::wheel(double delta_x, double delta_y, double x, double y, WheelModifiers held) {
+  if (wheel_zooms(held)) return wheel_zoom(delta_y != 0 ? delta_y : delta_x, x, y);
+  // A mouse has one wheel: with Shift its turn goes sideways.
+  if (held.shift && delta_x == 0) std::swap(delta_x, delta_y);
+  const auto pane = wheel_pane(*this, pane_at(x, y));
   if (!pane || tabs_[pane->tab]->load_state != LoadState::Ready) return;
   scroll_view(tabs_[pane->tab]->view, viewport_in(*pane, ui_scale_),
               wheel_distance(delta_x, ui_scale_), wheel_distance(delta_y, ui_scale_), true);
@@ -374,12 +385,14 @@ void App::wheel(double delta_x, double delta_y, double x, double y) {
 }
 
 void App::wheel_zoom(double delta, double x, double y) {
-  const auto pane = pane_at(x, y);
+  const auto pane = wheel_pane(*this, pane_at(x, y));
   if (!pane || tabs_[pane->tab]->load_state != LoadState::Ready) return;
   const Viewport viewport = viewport_in(*pane, ui_scale_);
+  // Over the chrome the zoom keeps the nearest point of the pane in place.
+  const PointD anchor{std::clamp(x, pane->rect.x, pane->rect.right()) - pane->rect.x,
+                      std::clamp(y, pane->rect.y, pane->rect.bottom()) - pane->rect.y};
   for (int steps = wheel_zoom_.add(delta); steps != 0; steps += steps > 0 ? -1 : 1)
-    zoom_step(tabs_[pane->tab]->view, viewport, steps > 0,
-              PointD{x - pane->rect.x, y - pane->rect.y});
+    zoom_step(tabs_[pane->tab]->view, viewport, steps > 0, anchor);
   layout_and_schedule();
   host_.invalidate();
 }

@@ -155,8 +155,10 @@ class App final : public FeatureHost {
   void go_to_page(uint32_t page);
   void change_active_view(const std::function<void(TabView&, const Viewport&)>& change) override;
 
-  // A plain wheel turn over the client point (x, y): the pane under it scrolls.
-  void wheel(double delta_x, double delta_y, double x, double y);
+  // A wheel turn over the client point (x, y): the pane under it scrolls, or
+  // the active tab's when the pointer is over the chrome; Shift turns it
+  // sideways and Ctrl (Alt up) zooms instead.
+  void wheel(double delta_x, double delta_y, double x, double y, WheelModifiers held = {});
   // Ctrl+wheel over the client point (x, y): zoom steps about that point.
   void wheel_zoom(double delta, double x, double y);
   // The viewport of a tab: its pane, or where a single pane would be.

@@ -14,6 +14,15 @@ namespace {
 
 std::string brisvel_version_text() { return "brisvel 1.1.0"; }
 
+// A command that wants a selection stays greyed in the menus and on the
+// toolbar, but its key still reaches the handler, which tells the user to
+// select something first instead of doing nothing.
+bool explains_missing_selection(CommandId id, const CommandContext& context) {
+  const CommandInfo* info = command_info(id);
+  return info && info->enable == EnableRule::ReadyWithSelection && command_built(id) &&
+         context.active_ready;
+}
+
 }  // namespace
 
 void App::add_own_routes() {
@@ -100,7 +109,8 @@ UiModes App::ui_modes() const {
 }
 
 void App::run_command(CommandId id) {
-  if (!command_state(id, command_context()).enabled) return;
+  const CommandContext context = command_context();
+  if (!command_state(id, context).enabled && !explains_missing_selection(id, context)) return;
   routes_.run_command(id);
 }
 

@@ -60,6 +60,10 @@ constexpr std::array<ToolbarItem, 38> kToolbar{{
 // below the whole number it means, and floor must not lose that pixel.
 constexpr double kSlack = 1e-9;
 
+// DIP. Narrower tabs would have no room left for a title between its 12-DIP
+// margin and the close button.
+constexpr double kMinimumTabWidth = 72;
+
 bool contains(const Box& b, double x, double y) {
   return x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h;
 }
@@ -78,7 +82,8 @@ bool is_bar_element(HoverKind kind) {
 }
 
 HoverRegion hit_strip(const BarScene& scene, double x, double y) {
-  const TabStripLayout strip = layout_tabs(scene.tabs.size(), scene.width, scene.scale);
+  const TabStripLayout strip =
+      layout_tabs(scene.tabs.size(), scene.width, scene.scale, scene.active);
   // Tabs that overflow run under the menu button; the button stays reachable.
   if (contains(strip.menu_button, x, y)) return {HoverKind::MenuButton};
   for (size_t i = 0; i < strip.tabs.size(); ++i) {
@@ -128,19 +133,23 @@ std::string ToolbarItem::label() const { return std::string(tr(korean, english))
 
 std::span<const ToolbarItem> toolbar_items() { return kToolbar; }
 
-TabStripLayout layout_tabs(size_t tab_count, double client_width, double s) {
+TabStripLayout layout_tabs(size_t tab_count, double client_width, double s, size_t active) {
   TabStripLayout strip;
   strip.height = dip_px(38, s);
   const double new_document_width = dip_px(36, s);
-  const double share = (client_width - new_document_width - 210 * s) /
-                       static_cast<double>(std::max<size_t>(tab_count, 1));
-  const double width = std::floor(std::min(220 * s, std::max(40 * s, share)) + kSlack);
-  for (size_t i = 0; i < tab_count; ++i)
-    strip.tabs.push_back(Box{static_cast<double>(i) * width, 0, width, strip.height});
-  strip.new_document =
-      Box{static_cast<double>(tab_count) * width, 0, new_document_width, strip.height};
   const double menu_width = dip_px(40, s);
   strip.menu_button = Box{client_width - menu_width, 0, menu_width, strip.height};
+  const double share = (client_width - new_document_width - 210 * s) /
+                       static_cast<double>(std::max<size_t>(tab_count, 1));
+  const double width = std::floor(std::min(220 * s, std::max(kMinimumTabWidth * s, share)) + kSlack);
+  // Slid only as far as the active tab needs, so the first tabs stay where they
+  // were for as long as the active one is in view.
+  const double active_right = static_cast<double>(std::min(active, tab_count) + 1) * width;
+  const double offset = std::max(0.0, active_right - strip.menu_button.x);
+  for (size_t i = 0; i < tab_count; ++i)
+    strip.tabs.push_back(Box{static_cast<double>(i) * width - offset, 0, width, strip.height});
+  strip.new_document = Box{static_cast<double>(tab_count) * width - offset, 0, new_document_width,
+                           strip.height};
   return strip;
 }
 

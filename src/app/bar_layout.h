@@ -39,11 +39,14 @@ std::span<const ToolbarItem> toolbar_items();
 
 struct TabStripLayout {
   double height = 0;
-  std::vector<Box> tabs;  // one per tab; may run past the right edge
+  std::vector<Box> tabs;  // one per tab; may run past either edge
   Box new_document;
   Box menu_button;
 };
-TabStripLayout layout_tabs(size_t tab_count, double client_width, double s);
+// Tabs too many for the strip keep a width that leaves room for a few letters
+// of their titles; the strip then slides left just enough to show the active
+// tab whole, left of the menu button.
+TabStripLayout layout_tabs(size_t tab_count, double client_width, double s, size_t active = 0);
 
 // The close button's square in a tab of the strip.
 Box close_button_box(const Box& tab, double strip_height, double s);

@@ -117,7 +117,8 @@ void paint_menu_button(const BarScene& scene, const BarState& state, const Box& 
 
 void paint_tab_strip(const BarScene& scene, const BarState& state, const Palette& colours,
                      Canvas& canvas) {
-  const TabStripLayout strip = layout_tabs(scene.tabs.size(), scene.width, scene.scale);
+  const TabStripLayout strip =
+      layout_tabs(scene.tabs.size(), scene.width, scene.scale, scene.active);
   canvas.fill_rect(Box{0, 0, scene.width, strip.height}, colours.panel);
   // Overflowing tabs would otherwise show through the menu button, which has
   // no fill of its own.

@@ -60,20 +60,28 @@ void paint_page(Canvas& canvas, const Tab& tab, uint32_t page, const Box& p,
   canvas.stroke_rect_outside(p, colours.border);
 }
 
-void paint_scroll_bars(Canvas& canvas, const TabView& view, const RectD& pane, double s,
-                       const Palette& colours) {
-  Rgba thumb_colour = colours.text_secondary;
-  thumb_colour.a = 0.5f;
-  if (auto v = vertical_thumb(pane.y, pane.h, view.layout.content_height, view.scroll_y, s))
-    canvas.fill_round_rect(Box{pane.right() - 9 * s, v->start, 6 * s, v->length}, 3 * s,
-                           thumb_colour);
-  if (auto hbar = horizontal_thumb(pane.x, pane.w, view.layout.content_width, view.scroll_x, s))
-    canvas.fill_round_rect(Box{hbar->start, pane.bottom() - 9 * s, hbar->length, 6 * s}, 3 * s,
-                           thumb_colour);
+// A bar under the pointer stays marked for the whole drag of its thumb: the
+// hover is not updated while a gesture runs.
+void paint_scroll_bars(Canvas& canvas, const TabView& view, const Pane& pane,
+                       const HoverRegion& hover, double s, const Palette& colours) {
+  auto thumb_colour = [&](HoverKind bar) {
+    Rgba colour = colours.text_secondary;
+    colour.a = hover.kind == bar && hover.index == pane.tab ? 0.9f : 0.5f;
+    return colour;
+  };
+  const RectD& r = pane.rect;
+  if (auto v = vertical_thumb(r.y, r.h, view.layout.content_height, view.scroll_y, s))
+    canvas.fill_round_rect(Box{r.right() - 9 * s, v->start, 6 * s, v->length}, 3 * s,
+                           thumb_colour(HoverKind::VerticalScrollBar));
+  if (auto hbar = horizontal_thumb(r.x, r.w, view.layout.content_width, view.scroll_x, s))
+    canvas.fill_round_rect(Box{hbar->start, r.bottom() - 9 * s, hbar->length, 6 * s}, 3 * s,
+                           thumb_colour(HoverKind::HorizontalScrollBar));
 }
 
-void paint_pane(Canvas& canvas, const App& app, const Tab& tab, const RectD& pane, double s,
+void paint_pane(Canvas& canvas, const App& app, const Pane& shown, double s,
                 const Palette& colours) {
+  const Tab& tab = *app.tabs()[shown.tab];
+  const RectD& pane = shown.rect;
   if (tab.load_state != LoadState::Ready) {
     paint_state_text(canvas, tab, to_box(pane), colours);
     return;
@@ -88,7 +96,7 @@ void paint_pane(Canvas& canvas, const App& app, const Tab& tab, const RectD& pan
     for (const auto& feature : app.features()) feature->paint_page(canvas, tab, page, screen);
   }
   canvas.pop_clip();
-  paint_scroll_bars(canvas, view, pane, s, colours);
+  paint_scroll_bars(canvas, view, shown, app.bar_state().hover, s, colours);
 }
 
 void paint_toast(Canvas& canvas, const std::string& text, const FrameSize& frame) {
@@ -113,7 +121,7 @@ void paint_frame(App& app, Canvas& canvas, const FrameSize& frame) {
   const Palette& colours = palette_for(app.dark());
   canvas.clear(colours.background);
   for (const Pane& pane : app.panes())
-    paint_pane(canvas, app, *app.tabs()[pane.tab], pane.rect, frame.scale, colours);
+    paint_pane(canvas, app, pane, frame.scale, colours);
   if (const Gesture* gesture = app.gesture()) gesture->paint_preview(canvas, frame.scale);
   paint_bars(bar_scene(app, frame.width, frame.height), app.bar_state(), colours, canvas);
   for (const auto& feature : app.features()) feature->paint_overlay(canvas, frame, colours);

@@ -122,14 +122,21 @@ void QPainterCanvas::draw_text(const Box& b, std::string_view text, TextFormat f
                                Align align) {
   painter_.save();
   painter_.setRenderHint(QPainter::TextAntialiasing, true);
-  painter_.setFont(font_for(format, scale_));
+  const QFont font = font_for(format, scale_);
+  painter_.setFont(font);
   painter_.setPen(to_qcolor(c));
-  int flags = Qt::AlignVCenter | Qt::TextWordWrap;
+  QString line = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  // Always one line: a text that does not fit is cut at a character and ends
+  // in "…", and nothing of it strays past its box. Icon glyphs are never cut.
+  if (format != TextFormat::Glyph) {
+    line = QFontMetricsF(font).elidedText(line, Qt::ElideRight, std::max(b.w, 1.0));
+    painter_.setClipRect(to_qrect(b), Qt::IntersectClip);
+  }
+  int flags = Qt::AlignVCenter | Qt::TextSingleLine;
   flags |= align == Align::Leading ? Qt::AlignLeft
            : align == Align::Centre ? Qt::AlignHCenter
                                     : Qt::AlignRight;
-  painter_.drawText(to_qrect(b), flags,
-                    QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  painter_.drawText(to_qrect(b), flags, line);
   painter_.restore();
 }
 

@@ -37,6 +37,14 @@ std::optional<PointF> point_in_page(const TabView& view, uint32_t page, PointD v
                 static_cast<float>(clamp_to_side(py, at->points.h))};
 }
 
+bool point_on_page(const TabView& view, uint32_t page, PointD viewport_origin, PointD client) {
+  const auto at = placement(view, page);
+  if (!at) return false;
+  const double x = client.x - viewport_origin.x + view.scroll_x - at->rect.x;
+  const double y = client.y - viewport_origin.y + view.scroll_y - at->rect.y;
+  return x >= 0 && y >= 0 && x < at->rect.w && y < at->rect.h;
+}
+
 std::optional<RectD> page_rect_on_screen(const TabView& view, uint32_t page,
                                          PointD viewport_origin, const RectF& rect) {
   const auto at = placement(view, page);

@@ -15,6 +15,9 @@ namespace brisvel {
 std::optional<PointF> point_in_page(const TabView& view, uint32_t page, PointD viewport_origin,
                                     PointD client);
 
+// Whether `client` falls on the page itself, not in a gap beside or between pages.
+bool point_on_page(const TabView& view, uint32_t page, PointD viewport_origin, PointD client);
+
 // Where a rectangle in display points of `page` is drawn.
 std::optional<RectD> page_rect_on_screen(const TabView& view, uint32_t page,
                                          PointD viewport_origin, const RectF& rect);

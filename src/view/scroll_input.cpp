@@ -14,6 +14,15 @@ double page_step(double ui_scale, double viewport_height) {
   return std::max(line, viewport_height - line);
 }
 
+double drag_edge_scroll(double y, double pane_top, double pane_bottom, double ui_scale) {
+  const double band = 24 * ui_scale;
+  // A pane too low for two bands scrolls towards the nearer edge only.
+  const double middle = (pane_top + pane_bottom) / 2;
+  if (y < std::min(pane_top + band, middle)) return -band;
+  if (y >= std::max(pane_bottom - band, middle)) return band;
+  return 0;
+}
+
 int WheelZoom::add(double delta) {
   const double sum = rest_ + delta;
   const double steps = std::trunc(sum / 120.0);

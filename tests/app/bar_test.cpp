@@ -71,16 +71,16 @@ struct TabWidthCase {
   double strip_height, menu_width;
 };
 
-// Equal tabs of floor(clamp(share, 40 s, 220 s)); the new-document button right
+// Equal tabs of floor(clamp(share, 72 s, 220 s)); the new-document button right
 // after the last tab, even off-screen; the menu button the rightmost round(40 s).
-TEST(BarLayoutTest, TabWidthsAreFlooredBetween40And220Dip) {
+TEST(BarLayoutTest, TabWidthsAreFlooredBetween72And220Dip) {
   const TabWidthCase cases[] = {
       {1, 1000, 1, 220, 38, 40},     // capped
       {5, 1000, 1, 150, 38, 40},     // 754 / 5 = 150.8
       {5, 1000, 1.25, 138, 48, 50},  // 692.5 / 5 = 138.5; 47.5 rounds up
       {3, 700, 1, 151, 38, 40},      // 151.33
-      {30, 600, 1, 40, 38, 40},      // floor of 40 DIP: the strip overflows
-      {40, 1000, 1, 40, 38, 40},    {40, 1920, 2, 80, 76, 80},
+      {30, 600, 1, 72, 38, 40},      // floor of 72 DIP: the strip overflows
+      {40, 1000, 1, 72, 38, 40},    {40, 1920, 2, 144, 76, 80},
       {8, 1920, 1.5, 193, 57, 60},   // 193.875: floor, where rounding gives 194
       {1, 2000, 1.15, 253, 44, 46},  // 220 x 1.15 is 252.99999… in binary
       {2, 1400, 1.75, 385, 67, 70},  // 220 x 1.75
@@ -96,8 +96,31 @@ TEST(BarLayoutTest, TabWidthsAreFlooredBetween40And220Dip) {
               (Box{double(c.tabs) * c.tab_width, 0, std::round(36 * c.s), c.strip_height}));
     EXPECT_EQ(strip.menu_button, (Box{c.width - c.menu_width, 0, c.menu_width, c.strip_height}));
   }
-  // With 30 tabs in 600 pixels the new-document button lies at 1200, off-screen.
-  EXPECT_EQ(layout_tabs(30, 600, 1).new_document.x, 1200);
+  // With 30 tabs in 600 pixels the new-document button lies at 2160, off-screen.
+  EXPECT_EQ(layout_tabs(30, 600, 1).new_document.x, 2160);
+}
+
+// The strip slides left only as far as the active tab needs to end at the menu
+// button (x 560 in a 600-pixel window); tabs that fit never move.
+TEST(BarLayoutTest, TheActiveTabStaysInTheStrip) {
+  const struct {
+    size_t tabs, active;
+    double first_x;
+  } cases[] = {
+      {30, 0, 0},    {30, 6, 0},  // 7 x 72 = 504 still ends left of 560
+      {30, 7, -16},                // ends at 576 unslid
+      {30, 29, 560 - 30 * 72.0},   // the last tab ends at the menu button
+      {3, 2, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.tabs) + " tabs, active " + std::to_string(c.active));
+    const TabStripLayout strip = layout_tabs(c.tabs, 600, 1, c.active);
+    EXPECT_EQ(strip.tabs.front().x, c.first_x);
+    const Box& active = strip.tabs[c.active];
+    EXPECT_GE(active.x, 0);
+    EXPECT_LE(active.x + active.w, strip.menu_button.x);
+    EXPECT_EQ(strip.new_document.x, strip.tabs.back().x + strip.tabs.back().w);
+  }
 }
 
 // No overflow menu: buttons that would pass W - 4 DIP are simply not shown.
@@ -215,7 +238,7 @@ TEST(BarHitTest, RegionsInPriorityOrder) {
   const std::vector<HitCase> cases{
       {"menu button over an overflowing tab", crowded, 590, 10, {K::MenuButton}},
       {"menu button's left edge", crowded, 560, 10, {K::MenuButton}},
-      {"last tab left of the menu button", crowded, 559.5, 10, {K::Tab, 13}},
+      {"last tab left of the menu button", crowded, 559.5, 33, {K::Tab, 7}},
       {"close zone's left edge", one, 194, 10, {K::TabClose, 0}},
       {"left of the close zone", one, 193.5, 10, {K::Tab, 0}},
       {"close zone's right edge is open", one, 212, 10, {K::Tab, 0}},
@@ -646,8 +669,8 @@ TEST(BarPaint, StatusOnlyWhenItFitsBeforeTheMenuButton) {
     bool ready, shown;
   } cases[] = {
       {"room to spare", 1, 1000, true, true},
-      {"ten 40-DIP tabs leave 124 pixels", 10, 600, true, true},
-      {"eleven leave 84, less than the text's 98", 11, 600, true, false},
+      {"five 72-DIP tabs leave 164 pixels", 5, 600, true, true},
+      {"six leave 92, less than the text's 98", 6, 600, true, false},
       {"active tab not ready", 1, 1000, false, false},
   };
   for (const auto& c : cases) {
@@ -736,6 +759,28 @@ TEST(BarScene, ReadsTabsStatusAndPanesFromApp) {
   // tall document's scroll zone.
   EXPECT_EQ(hit_test(scene, 414, 10), (HoverRegion{K::TabClose, 1}));
   EXPECT_EQ(hit_test(scene, 995, 400), (HoverRegion{K::VerticalScrollBar, scene.active}));
+}
+
+// Twelve tabs in a 600-pixel window overflow the strip: the one just opened,
+// active, still sits whole left of the menu button, titled and clickable.
+TEST(BarScene, ManyTabsInANarrowWindowKeepTheActiveOneInTheStrip) {
+  testing::AppHarness harness;
+  App& app = harness.app;
+  app.set_client(600, 714, 1);
+  for (int i = 0; i < 12; ++i) harness.open_ready("/d/doc" + std::to_string(i) + ".pdf", 1);
+  BarScene scene = bar_scene(app, 600, 714);
+  ASSERT_EQ(scene.active, 11u);
+  // 72-pixel tabs slid so the last ends at 560: it spans 488..560.
+  EXPECT_EQ(hit_test(scene, 490, 33), (HoverRegion{K::Tab, 11}));
+  EXPECT_EQ(hit_test(scene, 486, 33), (HoverRegion{K::Tab, 10}));
+  const Calls calls = paint(scene, BarState{});
+  EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const std::string& call) {
+    return call.rfind("text \"", 0) == 0 && call.find("(500,3 30x35)") != std::string::npos;
+  }));
+
+  app.activate_tab(0);
+  scene = bar_scene(app, 600, 714);
+  EXPECT_EQ(hit_test(scene, 10, 33), (HoverRegion{K::Tab, 0}));
 }
 
 // While the bar is open the Find button shows pressed in, and a background tab

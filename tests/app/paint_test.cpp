@@ -281,6 +281,46 @@ TEST(Paint, ScrollThumbsOnlyWhenTheContentOverflowsByMoreThanAPixel) {
   }
 }
 
+// The bar under the pointer shows its thumb at 90 %, and keeps it while its
+// thumb is dragged, even when the pointer leaves the bar.
+TEST(Paint, AScrollThumbIsStrongerWhileHoveredOrDragged) {
+  constexpr Rgba kStrong = rgb_hex(0x6B7078, 0.9f);
+  const Box vertical{991, 74, 6, 640.0 * 640 / 642}, horizontal{0, 705, 1000.0 * 988 / 1002, 6};
+  Painter f;
+  f.open("/d/doc.pdf", {PageSize{978, 618}});
+  f.zoom_to(0.75f);
+  const double middle_x = 500, middle_y = 74 + 320;
+  struct Step {
+    const char* name;
+    std::function<void()> pointer;
+    Calls expected;
+  } steps[] = {
+      {"over the page", [&] { f.app.pointer_moved(middle_x, middle_y, false); },
+       {round_fill(vertical, 3, kLightThumb), round_fill(horizontal, 3, kLightThumb)}},
+      {"over the vertical bar", [&] { f.app.pointer_moved(994, middle_y, false); },
+       {round_fill(vertical, 3, kStrong), round_fill(horizontal, 3, kLightThumb)}},
+      {"over the horizontal bar", [&] { f.app.pointer_moved(middle_x, 708, false); },
+       {round_fill(vertical, 3, kLightThumb), round_fill(horizontal, 3, kStrong)}},
+      {"dragging the horizontal thumb off its bar",
+       [&] {
+         f.app.pointer_pressed(10, 708);
+         f.app.pointer_moved(10, middle_y);
+       },
+       {round_fill(vertical, 3, kLightThumb), round_fill(horizontal, 3, kStrong)}},
+      {"released over the page",
+       [&] {
+         f.app.pointer_released(10, middle_y);
+         f.app.pointer_moved(10, middle_y, false);
+       },
+       {round_fill(vertical, 3, kLightThumb), round_fill(horizontal, 3, kLightThumb)}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.pointer();
+    EXPECT_EQ(f.after_pane(), step.expected);
+  }
+}
+
 // ---- tabs that are not ready -------------------------------------------------------------
 
 struct StateCase {

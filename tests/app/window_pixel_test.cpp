@@ -8,17 +8,25 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
+#include <QPalette>
 #include <QPixmap>
 #include <QKeyEvent>
 #include <QTimer>
+#include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 
 #include "app/shell/program.h"
+#include "app/shell/startup.h"
+#include "app/shell/theme_follower.h"
 #include "fixtures/pdf_writer.h"
+#include "i18n/tr.h"
+#include "platform/desktop_entry.h"
 #include "platform/settings_store.h"
 
 namespace brisvel {
@@ -188,6 +196,70 @@ TEST(WindowInput, ShortcutsReachTheirCommands) {
   QCoreApplication::sendEvent(&window, &fit_page);
   EXPECT_EQ(app.active_tab()->view.zoom_mode, ZoomMode::FitPage);
   EXPECT_FALSE(window.testAttribute(Qt::WA_InputMethodEnabled));
+}
+
+// Start-up writes the desktop entry only once the UI language is fixed, so
+// its description is in that language.
+TEST(WindowStartup, TheDesktopEntryIsWrittenInTheChosenLanguage) {
+  const UiLanguage before = ui_language();
+  MemorySettingsStore settings;
+  settings.write_text(setting::kLanguage, "de");
+  {
+    auto translator = choose_language_and_register(settings);
+    EXPECT_EQ(ui_language(), UiLanguage::De);
+  }
+  set_ui_language(before);
+  std::ifstream entry(applications_folder() + "/" + std::string(kDesktopEntryFile));
+  ASSERT_TRUE(entry) << applications_folder();
+  const std::string text((std::istreambuf_iterator<char>(entry)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("Comment=Schneller PDF-Betrachter\n"), std::string::npos) << text;
+}
+
+// The desktop's light or dark choice is followed while running: the portal's
+// signal decides when it states a scheme, the palette when it has none.
+TEST(WindowTheme, FollowsThePortalAndThePaletteWhileRunning) {
+  EXPECT_TRUE(desktop_dark(1, 255));
+  EXPECT_FALSE(desktop_dark(2, 0));
+  EXPECT_TRUE(desktop_dark(0, 40));
+  EXPECT_FALSE(desktop_dark(std::nullopt, 200));
+
+  const QPalette light = QApplication::palette();
+  ASSERT_GE(light.color(QPalette::Window).lightness(), 128);
+  QPalette dark = light;
+  dark.setColor(QPalette::Window, QColor(30, 30, 30));
+
+  std::vector<bool> applied;
+  ThemeFollower follower([&](bool is_dark) { applied.push_back(is_dark); });
+  ASSERT_EQ(applied, std::vector<bool>{false});  // the choice at start
+  const auto portal_says = [&](const char* name_space, const char* key, uint32_t scheme) {
+    follower.setting_changed(name_space, key, QDBusVariant(QVariant(scheme)));
+  };
+  portal_says("org.freedesktop.appearance", "color-scheme", 1);
+  portal_says("org.freedesktop.appearance", "color-scheme", 1);  // no change, no call
+  portal_says("org.freedesktop.appearance", "accent-color", 2);  // another setting
+  portal_says("org.example.other", "color-scheme", 2);           // another namespace
+  EXPECT_EQ(applied, (std::vector<bool>{false, true}));
+  portal_says("org.freedesktop.appearance", "color-scheme", 0);  // back to the palette
+  EXPECT_EQ(applied, (std::vector<bool>{false, true, false}));
+
+  QApplication::setPalette(dark);
+  EXPECT_EQ(applied, (std::vector<bool>{false, true, false, true}));
+  QApplication::setPalette(light);
+  EXPECT_EQ(applied, (std::vector<bool>{false, true, false, true, false}));
+}
+
+// The running program's App takes the palette's change.
+TEST(WindowTheme, TheProgramRepaintsInTheDesktopsNewTheme) {
+  MemorySettingsStore settings;
+  Program program(settings);
+  const QPalette light = QApplication::palette();
+  ASSERT_FALSE(program.app().dark());
+  QPalette dark = light;
+  dark.setColor(QPalette::Window, QColor(30, 30, 30));
+  QApplication::setPalette(dark);
+  EXPECT_TRUE(program.app().dark());
+  QApplication::setPalette(light);
+  EXPECT_FALSE(program.app().dark());
 }
 
 }  // namespace

@@ -137,6 +137,27 @@ TEST(ScrollInput, WheelNotchesAndKeySteps) {
   EXPECT_EQ(page_step(1.0, 100), 60);
 }
 
+// Pane from y 100 to 700 at scale 1.5: a 36-pixel band at each edge.
+TEST(ScrollInput, ASelectionDragScrollsOnlyInTheBandsAtThePanesEdges) {
+  struct Case {
+    double y, top, bottom, expected;
+  } cases[] = {
+      {400, 100, 700, 0},   {136, 100, 700, 0},   {135, 100, 700, -36}, {20, 100, 700, -36},
+      {663, 100, 700, 0},   {664, 100, 700, 36},  {900, 100, 700, 36},
+      // A pane lower than two bands: the nearer edge wins.
+      {110, 100, 140, -36}, {130, 100, 140, 36},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(drag_edge_scroll(c.y, c.top, c.bottom, 1.5), c.expected) << c.y << " in " << c.top;
+}
+
+TEST(ScrollInput, CtrlWheelZoomsOnlyWithAltUp) {
+  EXPECT_FALSE(wheel_zooms({}));
+  EXPECT_TRUE(wheel_zooms({.ctrl = true}));
+  EXPECT_TRUE(wheel_zooms({.ctrl = true, .shift = true}));
+  EXPECT_FALSE(wheel_zooms({.ctrl = true, .alt = true}));
+}
+
 TEST(ScrollInput, CtrlWheelKeepsTheRestOfANotch) {
   WheelZoom touchpad;
   std::vector<int> steps;

@@ -5,9 +5,7 @@
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QLibraryInfo>
-#include <QPalette>
 #include <QTranslator>
 
 namespace brisvel {
@@ -27,25 +25,6 @@ const char* qt_catalogue_suffix(UiLanguage language) {
     case UiLanguage::En: return nullptr;
   }
   return nullptr;
-}
-
-// 0 no preference, 1 dark, 2 light; nothing when the portal does not answer.
-std::optional<uint32_t> portal_colour_scheme() {
-  QDBusConnection bus = QDBusConnection::sessionBus();
-  if (!bus.isConnected()) return std::nullopt;
-  QDBusInterface settings("org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
-                          "org.freedesktop.portal.Settings", bus);
-  if (!settings.isValid()) return std::nullopt;
-  settings.setTimeout(500);
-  QDBusReply<QDBusVariant> reply =
-      settings.call("Read", "org.freedesktop.appearance", "color-scheme");
-  if (!reply.isValid()) return std::nullopt;
-  QVariant value = reply.value().variant();
-  // The portal wraps the value in one more variant.
-  if (value.canConvert<QDBusVariant>()) value = value.value<QDBusVariant>().variant();
-  bool ok = false;
-  const uint32_t scheme = value.toUInt(&ok);
-  return ok ? std::optional<uint32_t>(scheme) : std::nullopt;
 }
 
 }  // namespace
@@ -73,9 +52,21 @@ void load_icon_font() {
   (void)loaded;
 }
 
-bool desktop_prefers_dark() {
-  if (auto scheme = portal_colour_scheme(); scheme && *scheme != 0) return *scheme == 1;
-  return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+std::optional<uint32_t> portal_colour_scheme() {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) return std::nullopt;
+  QDBusInterface settings(kPortalService, kPortalPath, kPortalSettings, bus);
+  if (!settings.isValid()) return std::nullopt;
+  settings.setTimeout(500);
+  QDBusReply<QDBusVariant> reply =
+      settings.call("Read", "org.freedesktop.appearance", "color-scheme");
+  if (!reply.isValid()) return std::nullopt;
+  QVariant value = reply.value().variant();
+  // The portal wraps the value in one more variant.
+  if (value.canConvert<QDBusVariant>()) value = value.value<QDBusVariant>().variant();
+  bool ok = false;
+  const uint32_t scheme = value.toUInt(&ok);
+  return ok ? std::optional<uint32_t>(scheme) : std::nullopt;
 }
 
 }  // namespace brisvel

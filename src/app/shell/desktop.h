@@ -1,8 +1,11 @@
-// What the desktop tells us: the UI language's Qt translations, the colour scheme.
+// What the desktop tells us: the UI language's Qt translations, the colour scheme
+// (theme_follower.h keeps following it).
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "i18n/tr.h"
@@ -20,7 +23,14 @@ std::unique_ptr<QTranslator> load_qt_translations(UiLanguage language);
 // The toolbar's icon font, from the system's font folder.
 void load_icon_font();
 
-// The desktop portal's colour scheme when it states one, else the palette's lightness.
-bool desktop_prefers_dark();
+// The desktop portal's settings interface: where the colour scheme is read and
+// where its changes are announced.
+inline constexpr const char* kPortalService = "org.freedesktop.portal.Desktop";
+inline constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
+inline constexpr const char* kPortalSettings = "org.freedesktop.portal.Settings";
+
+// The desktop portal's color-scheme setting (0 no preference, 1 dark, 2
+// light); none when the portal does not answer.
+std::optional<uint32_t> portal_colour_scheme();
 
 }  // namespace brisvel

@@ -11,7 +11,6 @@
 #include <QTranslator>
 #include <filesystem>
 
-#include "app/shell/desktop.h"
 #include "app/shell/program.h"
 #include "app/shell/startup.h"
 #include "platform/command_line.h"
@@ -59,16 +58,13 @@ int main(int argc, char** argv) {
     }
   }
 
-  register_file_association();
-
   QApplication qt(argc, argv);
   IniSettingsStore settings;
-  auto translator = choose_language(settings);
+  auto translator = choose_language_and_register(settings);
 
   Program program(settings);
   MainWidget& window = program.window();
   App& app = program.app();
-  app.set_dark(desktop_prefers_dark());
   const bool maximised = apply_placement(window, settings);
 
   bool saved = false;

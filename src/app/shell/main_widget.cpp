@@ -107,10 +107,10 @@ void MainWidget::wheelEvent(QWheelEvent* event) {
   if (app_) {
     const double dpr = devicePixelRatioF();
     const double x = event->position().x() * dpr, y = event->position().y() * dpr;
-    if (event->modifiers().testFlag(Qt::ControlModifier))
-      app_->wheel_zoom(event->angleDelta().y(), x, y);
-    else
-      app_->wheel(event->angleDelta().x(), event->angleDelta().y(), x, y);
+    const Qt::KeyboardModifiers held = event->modifiers();
+    app_->wheel(event->angleDelta().x(), event->angleDelta().y(), x, y,
+                WheelModifiers{held.testFlag(Qt::ControlModifier), held.testFlag(Qt::AltModifier),
+                               held.testFlag(Qt::ShiftModifier)});
   }
   event->accept();
 }

@@ -1,6 +1,7 @@
 #include "app/shell/program.h"
 
 #include "app/shell/desktop.h"
+#include "app/shell/theme_follower.h"
 #include "engine/engine.h"
 #include "gfx/qpainter_canvas.h"
 
@@ -25,6 +26,10 @@ Program::Program(SettingsStore& settings) {
   app_ = std::make_unique<App>(queue_, events_, window_, settings);
   app_->set_picture_factory(wrap_pixels);
   window_.attach(app_.get());
+  theme_ = std::make_unique<ThemeFollower>([this](bool dark) {
+    app_->set_dark(dark);
+    window_.update();
+  });
   MainWidget* window = &window_;
   start_engine_thread(queue_, EventSink(events_, [window] { window->post_engine_wake(); }),
                       Engine::factory(pdfium::program_dir()));
@@ -32,6 +37,7 @@ Program::Program(SettingsStore& settings) {
 
 Program::~Program() {
   stop_engine();
+  theme_.reset();
   window_.attach(nullptr);
 }
 

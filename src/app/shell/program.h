@@ -12,6 +12,7 @@
 namespace brisvel {
 
 class SettingsStore;
+class ThemeFollower;
 
 class Program {
  public:
@@ -30,6 +31,8 @@ class Program {
   std::shared_ptr<EngineQueue> queue_ = std::make_shared<EngineQueue>();
   std::shared_ptr<EventChannel> events_ = std::make_shared<EventChannel>();
   std::unique_ptr<App> app_;
+  // Keeps App's palette with the desktop's light or dark choice.
+  std::unique_ptr<ThemeFollower> theme_;
   bool engine_stopped_ = false;
 };
 

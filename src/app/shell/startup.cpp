@@ -10,6 +10,7 @@
 #include "app/shell/desktop.h"
 #include "app/shell/main_widget.h"
 #include "i18n/language.h"
+#include "platform/desktop_entry.h"
 #include "platform/hand_over_frame.h"
 #include "platform/hand_over_server.h"
 #include "platform/instance_lock.h"
@@ -27,6 +28,12 @@ std::unique_ptr<QTranslator> choose_language(const SettingsStore& settings) {
   set_ui_language(language);
   auto translator = load_qt_translations(language);
   if (translator) QCoreApplication::installTranslator(translator.get());
+  return translator;
+}
+
+std::unique_ptr<QTranslator> choose_language_and_register(const SettingsStore& settings) {
+  auto translator = choose_language(settings);
+  register_file_association();
   return translator;
 }
 

@@ -23,6 +23,10 @@ class HandOverServer;
 // installs Qt's own translations for it. Must run before the engine starts.
 std::unique_ptr<QTranslator> choose_language(const SettingsStore& settings);
 
+// The UI language first, then the desktop entry, so the entry's description
+// is written in the language the program shows.
+std::unique_ptr<QTranslator> choose_language_and_register(const SettingsStore& settings);
+
 // Restores the stored geometry, or 75 % x 85 % of the primary screen, centred.
 // Returns whether the window should be shown maximised.
 bool apply_placement(MainWidget& window, const SettingsStore& settings);

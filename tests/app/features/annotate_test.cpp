@@ -98,11 +98,56 @@ TEST_F(ToolsFixture, AClickReadsTheNoteAndTheNoteToolAsksForText) {
   EXPECT_EQ(notes[0].color, (Rgb{255, 193, 7}));
 }
 
+// The page point of a press is clamped to the page, so a press in the gap
+// between pages or beside a page would otherwise draw on the page's edge.
+TEST_F(ToolsFixture, APressOffThePageStartsNoStrokeAndAsksForNoNote) {
+  open_ready();
+  app.set_zoom_factor(0.5);
+  const TabView& view = app.tabs()[0]->view;
+  const Pane pane = app.panes().front();
+  const auto& rects = view.layout.rects;
+  ASSERT_GT(rects[1].y, rects[0].bottom() + 2);
+  ASSERT_GT(rects[0].x, 2);
+  // Where the gap below page 0 and the margin left of it are now: a drag off
+  // the page may pan the view.
+  const auto off_page = [&] {
+    const PointD origin{pane.rect.x - view.scroll_x, pane.rect.y - view.scroll_y};
+    return std::vector<PointD>{
+        {origin.x + rects[0].x + rects[0].w / 2, origin.y + (rects[0].bottom() + rects[1].y) / 2},
+        {origin.x + rects[0].x / 2, origin.y + rects[0].y + rects[0].h / 2}};
+  };
+  for (CommandId tool : {command::kPen, command::kRectangle, command::kNote}) {
+    app.run_command(tool);
+    for (size_t where = 0; where < 2; ++where) {
+      const PointD off = off_page()[where];
+      app.pointer_pressed(off.x, off.y);
+      EXPECT_FALSE(app.prompt()) << tool;
+      EXPECT_NE(app.cursor_at(off.x + 60, off.y + 60), Cursor::Cross) << tool;
+      app.pointer_moved(off.x + 60, off.y + 60);
+      app.pointer_released(off.x + 60, off.y + 60);
+    }
+    app.run_command(tool);  // put it down again
+  }
+  EXPECT_TRUE(requests_of<AddAnnotation>().empty());
+  // On the page itself the same tools still work.
+  app.run_command(command::kNote);
+  const PointD on = client(40, 50);
+  app.pointer_pressed(on.x, on.y);
+  EXPECT_TRUE(app.prompt());
+}
+
 TEST_F(ToolsFixture, MarkupCoversTheSelectionPageByPage) {
   open_ready();
-  // Without a selection the markup commands are greyed and their keys do nothing.
-  app.key_pressed(KeyInput{'H', 0, false, 0, u"h"});
-  EXPECT_FALSE(command_state(command::kHighlight, app.command_context()).enabled);
+  // Without a selection the markup commands are greyed, but their keys say why.
+  const std::string hint(tr("먼저 글자를 끌어서 선택하세요", "Drag over some text to select it first"));
+  for (char32_t letter : {U'H', U'U', U'K'}) {
+    app.show_toast("earlier");
+    const char16_t typed = char16_t(letter - U'A' + U'a');
+    app.key_pressed(KeyInput{int(letter), 0, false, 0, std::u16string(1, typed)});
+    EXPECT_EQ(app.toast(), std::optional<std::string>(hint)) << char(letter);
+  }
+  for (CommandId id : {command::kHighlight, command::kUnderline, command::kStrikethrough})
+    EXPECT_FALSE(command_state(id, app.command_context()).enabled);
   EXPECT_TRUE(requests_of<AddAnnotation>().empty());
   for (uint32_t page : {0u, 1u}) {
     PageTextLoaded text{1, page, {U'a', U'b'}, {CharBox{10, 10, 5, 8}, CharBox{15, 10, 5, 8}}};

@@ -79,5 +79,49 @@ TEST_F(SelectionFixture, DraggingOverTextSelectsItAndADoubleClickSelectsAWord) {
   EXPECT_EQ(host.copied, "Hello");
 }
 
+// Esc is about the tab in view: a background tab's selection survives it.
+TEST_F(SelectionFixture, EscClearsTheSelectionOfTheActiveTabOnly) {
+  open_ready("/d/a.pdf");
+  open_ready("/d/b.pdf");
+  for (const auto& tab : app.tabs()) {
+    deliver(hello_text(tab->doc_id));
+    tab->text.selection = TextSelection{true, TextPos{0, 1}, TextPos{0, 3}};
+  }
+  ASSERT_EQ(app.active_index(), std::optional<size_t>(1));
+  app.key_pressed(chord(key::kEscape));
+  EXPECT_FALSE(app.tabs()[1]->text.selection.active);
+  EXPECT_TRUE(app.tabs()[0]->text.selection.active);
+  app.key_pressed(chord(key::kEscape));
+  EXPECT_TRUE(app.tabs()[0]->text.selection.active);
+  app.activate_tab(0);
+  app.key_pressed(chord(key::kEscape));
+  EXPECT_FALSE(app.tabs()[0]->text.selection.active);
+}
+
+// Near the pane's bottom or top edge every move scrolls by the 24-DIP band,
+// and the selection keeps following the pointer.
+TEST_F(SelectionFixture, DraggingASelectionNearThePanesEdgeScrolls) {
+  app.set_client(1000, 800, 1.5);
+  open_ready("/d/a.pdf");
+  deliver(hello_text(1));
+  const TabView& view = app.tabs()[0]->view;
+  const Pane pane = app.panes().front();
+  const PointD e = on_page(115, 106);
+  app.pointer_pressed(e.x, e.y);
+  const double x = pane.rect.x + pane.rect.w / 2;
+  app.pointer_moved(x, pane.rect.y + pane.rect.h / 2);
+  EXPECT_EQ(view.scroll_y, 0);
+  app.pointer_moved(x, pane.rect.bottom() - 10);
+  EXPECT_NEAR(view.scroll_y, 36, 0.5);
+  app.pointer_moved(x, pane.rect.bottom() + 40);  // below the pane: still scrolling
+  EXPECT_NEAR(view.scroll_y, 72, 0.5);
+  app.pointer_moved(x, pane.rect.y + 20);
+  EXPECT_NEAR(view.scroll_y, 36, 0.5);
+  EXPECT_TRUE(app.tabs()[0]->text.selection.active);
+  app.pointer_released(x, pane.rect.y + 20);
+  app.pointer_moved(x, pane.rect.bottom() - 10, /*left_button_held=*/false);
+  EXPECT_NEAR(view.scroll_y, 36, 0.5);  // no drag, no scrolling
+}
+
 }  // namespace
 }  // namespace brisvel

@@ -39,6 +39,34 @@ TEST_F(ViewFixture, DraggingTheThumbScrollsAndCtrlWheelZoomsAboutThePointer) {
   EXPECT_GT(view.zoom, before);
 }
 
+// Shift turns the wheel sideways, Ctrl zooms only with Alt up, and over the
+// chrome (or anywhere outside a pane) the wheel moves the active tab.
+TEST_F(ViewFixture, TheWheelScrollsSidewaysWithShiftZoomsWithCtrlAloneAndWorksOverTheChrome) {
+  open_long();
+  app.set_zoom_factor(3);
+  const TabView& view = app.tabs()[0]->view;
+  const Pane pane = app.panes().front();
+  const double mid_x = pane.rect.x + pane.rect.w / 2, mid_y = pane.rect.y + pane.rect.h / 2;
+  ASSERT_GT(view.layout.content_width, pane.rect.w);
+  const double x0 = view.scroll_x, y0 = view.scroll_y;
+  const float zoom = view.zoom;
+
+  app.wheel(0, -120, mid_x, mid_y, WheelModifiers{.shift = true});
+  EXPECT_NEAR(view.scroll_x, x0 + 96, 0.5);
+  EXPECT_EQ(view.scroll_y, y0);
+
+  app.wheel(0, -240, mid_x, mid_y, WheelModifiers{.ctrl = true, .alt = true});
+  EXPECT_EQ(view.zoom, zoom);
+  EXPECT_NEAR(view.scroll_y, y0 + 192, 0.5);
+
+  ASSERT_GT(pane.rect.y, 10);
+  app.wheel(0, -120, mid_x, 5);  // over the tab strip
+  EXPECT_NEAR(view.scroll_y, y0 + 288, 0.5);
+
+  app.wheel(0, 120, mid_x, 5, WheelModifiers{.ctrl = true});
+  EXPECT_GT(view.zoom, zoom);
+}
+
 // A page follows the pointer; a drag is no click, so no note is asked for. A
 // drag that ends where it began is one.
 TEST_F(ViewFixture, DraggingAPagePansItAndOnlyAClickReadsANote) {

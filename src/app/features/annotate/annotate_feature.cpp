@@ -185,6 +185,11 @@ void AnnotateFeature::fill_modes(UiModes& modes) const { modes.tool_active = too
 
 std::unique_ptr<Gesture> AnnotateFeature::press(const PointerPress& press) {
   if (tool_ == Tool::None || !press.page) return nullptr;
+  // The page point is clamped to the page: a press in a gap would draw on its edge.
+  const auto pane = host_.pane_of(press.page->tab);
+  if (!pane || !point_on_page(host_.tabs()[press.page->tab]->view, press.page->page,
+                              PointD{pane->rect.x, pane->rect.y}, PointD{press.x, press.y}))
+    return nullptr;
   if (tool_ == Tool::Note)
     return std::make_unique<PlaceNoteGesture>(host_, host_.tabs()[press.page->tab]->doc_id,
                                               *press.page);

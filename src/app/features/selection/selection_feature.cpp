@@ -5,37 +5,52 @@
 #include "app/palette.h"
 #include "app/ui_host.h"
 #include "i18n/tr.h"
+#include "view/navigation.h"
 #include "view/page_text_retention.h"
 #include "view/render_plan.h"
+#include "view/scroll_input.h"
 
 namespace brisvel {
 namespace {
 
 // Dragging over text: the selection follows the pointer within the document
-// it began in.
+// it began in, and the view scrolls while the pointer is near the pane's top
+// or bottom edge, so a selection can run past what the pane shows.
 class SelectTextGesture final : public Gesture {
  public:
-  SelectTextGesture(FeatureHost& host, DocId doc) : host_(host), doc_(doc) {}
+  SelectTextGesture(FeatureHost& host, size_t tab, DocId doc) : host_(host), tab_(tab), doc_(doc) {}
 
   void move(double x, double y) override {
-    auto point = host_.page_point(x, y, true);
-    if (!point || host_.tabs()[point->tab]->doc_id != doc_) return;
-    extend_selection(host_.tabs()[point->tab]->text, point->page, point->at);
+    if (auto point = host_.page_point(x, y, true); point && host_.tabs()[point->tab]->doc_id == doc_)
+      extend_selection(host_.tabs()[point->tab]->text, point->page, point->at);
+    scroll_near_edge(y);
   }
   void end(double, double) override {}
   Cursor cursor() const override { return Cursor::IBeam; }
 
  private:
+  void scroll_near_edge(double y) {
+    if (tab_ >= host_.tabs().size() || host_.tabs()[tab_]->doc_id != doc_) return;
+    const auto pane = host_.pane_of(tab_);
+    if (!pane) return;
+    const double dy = drag_edge_scroll(y, pane->rect.y, pane->rect.bottom(), host_.ui_scale());
+    if (dy == 0) return;
+    scroll_view(host_.tabs()[tab_]->view, host_.viewport_of(tab_), 0, dy, false);
+    host_.layout_and_schedule();
+  }
+
   FeatureHost& host_;
-  DocId doc_;
+  const size_t tab_;
+  const DocId doc_;
 };
 
 }  // namespace
 
 SelectionFeature::SelectionFeature(FeatureHost& host, FeatureRoutes& routes) : host_(host) {
   routes.on_command(command::kCopy, [this] { copy(); });
+  // Esc is about what the user looks at: a background tab keeps its selection.
   routes.on_key(KeyActionKind::ClearPending, [this](const KeyAction&) {
-    for (const auto& tab : host_.tabs()) tab->text.selection = TextSelection{};
+    if (Tab* tab = host_.active_tab()) tab->text.selection = TextSelection{};
     host_.invalidate();
   });
   routes.on_event<PageTextLoaded>([this](PageTextLoaded& e) {
@@ -54,15 +69,15 @@ void SelectionFeature::fill_context(CommandContext& context) const {
 }
 
 void SelectionFeature::fill_modes(UiModes& modes) const {
-  for (const auto& tab : host_.tabs())
-    if (tab->text.selection.active) modes.pending_selection = true;
+  if (auto index = host_.active_index())
+    if (host_.tabs()[*index]->text.selection.active) modes.pending_selection = true;
 }
 
 std::unique_ptr<Gesture> SelectionFeature::press(const PointerPress& press) {
   if (!press.page) return nullptr;
   Tab& tab = *host_.tabs()[press.page->tab];
   if (!begin_selection(tab.text, press.page->page, press.page->at)) return nullptr;
-  return std::make_unique<SelectTextGesture>(host_, tab.doc_id);
+  return std::make_unique<SelectTextGesture>(host_, press.page->tab, tab.doc_id);
 }
 
 bool SelectionFeature::double_click(const PagePoint& point) {
