@@ -30,6 +30,9 @@ class RenderState {
   Filed file_result(TabRenderCache& cache, const RenderItem& item, BitmapHandle image);
 
   bool failed(const RenderItem& item) const { return failed_.contains(item); }
+  // The page's whole-page bitmap could not be made at some size: without an older
+  // picture it is painted as paper with a short state text.
+  bool base_failed(DocId doc, uint32_t page) const;
 
   // The pages' bitmaps stay on screen, marked stale, until their new renders
   // arrive; thumbnails and detail tiles included.
