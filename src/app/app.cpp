@@ -134,6 +134,7 @@ void App::close_tab(size_t index) {
   if (prompt_ && prompt_->doc == doc) close_prompt();
   for (const auto& feature : features_) feature->tab_closing(doc);
   tabs_.erase(tabs_.begin() + static_cast<std::ptrdiff_t>(index));
+  render_state_.document_closed(doc);
   queue_->push(CloseDocument{doc});
   if (index < active_ || active_ >= tabs_.size()) active_ = active_ > 0 ? active_ - 1 : 0;
   if (!tabs_.empty()) {

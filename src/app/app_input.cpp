@@ -167,6 +167,8 @@ void App::context_menu(double x, double y) {
   // A right click on a tab makes the menu apply to that tab.
   const HoverRegion region = hit_test(bar_scene(*this, client_width_, client_height_), x, y);
   if (region.kind == HoverKind::Tab && region.index < tabs_.size()) activate_tab(region.index);
+  // That tab waits for its password and asks for it now: no menu over the prompt.
+  if (prompt_) return;
   if (auto chosen = host_.show_menu(build_context_menu(command_context()), x, y))
     run_command(*chosen);
 }

@@ -44,6 +44,10 @@ void RenderState::pages_changed(TabRenderCache& cache, std::span<const uint32_t>
   failed_.clear();
 }
 
+void RenderState::document_closed(DocId doc) {
+  std::erase_if(failed_, [&](const RenderItem& item) { return item.doc == doc; });
+}
+
 void RenderState::all_pages_changed(TabRenderCache& cache) {
   cache.mark_all_stale();
   failed_.clear();

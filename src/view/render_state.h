@@ -38,6 +38,8 @@ class RenderState {
   // arrive; thumbnails and detail tiles included.
   void pages_changed(TabRenderCache& cache, std::span<const uint32_t> pages);
   void all_pages_changed(TabRenderCache& cache);
+  // The document's tab closed: its failures are forgotten with it.
+  void document_closed(DocId doc);
 
  private:
   uint64_t generation_ = 0;

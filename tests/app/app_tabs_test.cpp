@@ -40,6 +40,17 @@ TEST_F(TabsFixture, ATabWaitingForItsPasswordAsksWhenItComesToTheFront) {
   EXPECT_TRUE(password_prompt_for(locked));
   EXPECT_TRUE(host.text_input);
   EXPECT_FALSE(app.prompt()->error) << "nothing was tried yet";
+
+  // A right click on the tab brings it to the front too: it asks, and no menu
+  // opens over the prompt.
+  app.key_pressed(chord(key::kEscape));
+  app.run_command(command::kNextTab);
+  ASSERT_FALSE(app.prompt());
+  const Box locked_tab = layout_tabs(2, 1000, 1).tabs[1];
+  app.context_menu(locked_tab.x + locked_tab.w / 2, locked_tab.y + locked_tab.h / 2);
+  EXPECT_EQ(app.active_tab()->doc_id, locked);
+  EXPECT_TRUE(password_prompt_for(locked));
+  EXPECT_TRUE(host.menus.empty());
 }
 
 // Closing the tab in front takes its prompt along; the tab now in front asks

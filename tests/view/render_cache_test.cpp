@@ -57,6 +57,12 @@ TEST(FileResult, ABaseThatFailedIsKnownByDocumentAndPageUntilAChange) {
   EXPECT_FALSE(state.base_failed(1, 4)) << "only a detail tile failed";
   state.all_pages_changed(cache);
   EXPECT_FALSE(state.base_failed(1, 2));
+
+  const RenderItem other{2, 2, 100, 140, 0, 0, 100, 140, uint8_t(RenderKind::Base)};
+  for (const RenderItem& item : {base, other}) state.file_result(cache, item, nullptr);
+  state.document_closed(1);
+  EXPECT_FALSE(state.failed(base));
+  EXPECT_TRUE(state.failed(other)) << "only the closed document's failures go";
 }
 
 TEST(FileResult, ResultsAreStampedWithTheCurrentPlan) {
