@@ -142,7 +142,8 @@ void App::open_prompt(Prompt prompt) {
 
 void App::close_prompt() {
   prompt_.reset();
-  host_.set_text_input(false);
+  // The find bar under the prompt still takes what is typed.
+  host_.set_text_input(ui_modes().find_bar_open);
   host_.invalidate();
 }
 

@@ -105,6 +105,23 @@ TEST_F(TabsFixture, FilesHandedOverOrDroppedDismissAnOpenPromptFirst) {
   }
 }
 
+// The find bar stays open under a prompt; once the prompt goes, typing reaches
+// the bar again.
+TEST_F(TabsFixture, ADismissedPromptLeavesTheFindBarTakingText) {
+  open_ready("/d/ready.pdf");
+  app.run_command(command::kFind);
+  app.text_typed(u"ab");
+  app.open_file("/d/locked.pdf");
+  deliver(OpenFailed{"PDFium error 4", app.tabs().back()->doc_id, true});
+  ASSERT_TRUE(app.prompt());
+  app.key_pressed(chord(key::kEscape));
+  ASSERT_FALSE(app.prompt());
+  ASSERT_TRUE(app.ui_modes().find_bar_open);
+  EXPECT_TRUE(host.text_input);
+  app.text_typed(u"c");
+  EXPECT_EQ(requests_of<StartFind>().back().query, "abc");
+}
+
 // "brisvel 1.1.0", the publisher, and the libraries shipped with their licences;
 // the catalogue's empty text leaves no empty line behind.
 TEST_F(TabsFixture, AboutBoxCreditsTheShippedLibrariesWithoutAnEmptyLine) {
