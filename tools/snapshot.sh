@@ -4,7 +4,10 @@
 #          --view continuous|two|single  --zoom fit-width|fit-page|PERCENT  --page N
 #          --do 'ACTION;ACTION…'  key:CHORD  type:TEXT  wait:MS  click:X,Y  rclick:X,Y  dclick:X,Y
 #               drag:X1,Y1,X2,Y2  wheel:X,Y,NOTCHES  ctrl-wheel:X,Y,NOTCHES  (logical window points)
-#          --answer VALUE (dialogs, in order)  --print-state
+#               cmd:ID  (runs command ID as choosing it in the context menu does)
+#          --answer VALUE (dialogs, in order)
+#          --print-state  (tab_count, active_tab, pages, current_page, zoom, view_mode,
+#                          find while the find bar is open, toast, prompt, prompt_text)
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 (cd "$top" && bash tools/setup.sh >&2 &&

@@ -97,7 +97,8 @@ Tab* App::tab_by_doc(DocId doc) {
   return nullptr;
 }
 
-void App::open_file(const std::filesystem::path& given, std::optional<uint32_t> restore_page) {
+void App::open_file(const std::filesystem::path& given, std::optional<uint32_t> restore_page,
+                    std::optional<std::string> password) {
   const std::filesystem::path path = absolute_path(given);
   for (size_t i = 0; i < tabs_.size(); ++i) {
     if (same_document_path(tabs_[i]->path.string(), path.string())) {
@@ -116,9 +117,10 @@ void App::open_file(const std::filesystem::path& given, std::optional<uint32_t> 
     if (known != recent_.end()) page = known->page;
   }
   if (page && *page > 0) tab->pending_page = page;
+  tab->password = password;
   const DocId doc = tab->doc_id;
   tabs_.push_back(std::move(tab));
-  queue_->push_open(OpenDocument{path, std::nullopt, doc});
+  queue_->push_open(OpenDocument{path, std::move(password), doc});
   activate_tab(tabs_.size() - 1);
 }
 
@@ -127,6 +129,7 @@ void App::retry_open_with_password(DocId doc, const std::string& password) {
   if (!tab) return;
   tab->load_state = LoadState::Opening;
   tab->password_tried = true;
+  tab->password = password;
   queue_->push(OpenDocument{tab->path, password, doc});
   host_.invalidate();
 }
@@ -135,8 +138,11 @@ void App::close_tab(size_t index) {
   if (index >= tabs_.size()) return;
   record_recent(*tabs_[index]);
   const DocId doc = tabs_[index]->doc_id;
+  // A prompt about the closing document has nothing left to act on.
+  if (prompt_ && prompt_->doc == doc) close_prompt();
   for (const auto& feature : features_) feature->tab_closing(doc);
   tabs_.erase(tabs_.begin() + static_cast<std::ptrdiff_t>(index));
+  render_state_.document_closed(doc);
   queue_->push(CloseDocument{doc});
   if (index < active_ || active_ >= tabs_.size()) active_ = active_ > 0 ? active_ - 1 : 0;
   if (!tabs_.empty()) {
@@ -151,9 +157,20 @@ void App::close_tab(size_t index) {
 void App::activate_tab(size_t index) {
   if (index >= tabs_.size()) return;
   active_ = index;
+  ask_password_of_active_tab();
   layout_and_schedule();
   update_title();
   host_.invalidate();
+}
+
+void App::ask_password_of_active_tab() {
+  Tab* tab = active_tab();
+  if (!tab || tab->load_state != LoadState::NeedsPassword) return;
+  // Another tab's password prompt gives way to this one's; any other prompt stays.
+  if (prompt_ && (!std::holds_alternative<OpenPasswordPrompt>(prompt_->kind) ||
+                  prompt_->doc == tab->doc_id))
+    return;
+  open_prompt(make_password_prompt(tab->doc_id, tab->title, tab->password_tried));
 }
 
 // ---- engine events ------------------------------------------------------------------------
@@ -225,7 +242,8 @@ void App::on_page_rendered(PageRendered& event) {
   if (!tab) return;
   const RenderItem item = event.item;
   BitmapHandle image;
-  if (!event.pixels.empty())
+  // A short buffer is a failure too: the picture would read past its end.
+  if (has_bitmap(event))
     image = make_picture_(std::move(event.pixels), item.bitmap_width, item.bitmap_height);
   render_state_.file_result(tab->bitmaps, item, std::move(image));
 }
@@ -240,8 +258,11 @@ void App::on_document_changed(DocumentChanged& event) {
     const uint32_t page = *event.page;
     render_state_.pages_changed(tab->bitmaps, std::span<const uint32_t>(&page, 1));
   } else if (event.page_sizes) {
+    // The old pictures stay, stale and stretched to the new sizes, until the new
+    // ones arrive; only pages the document no longer has go.
     tab->view.page_sizes = std::move(*event.page_sizes);
-    tab->bitmaps.clear();
+    tab->bitmaps.drop_pages_from(static_cast<uint32_t>(tab->view.page_sizes.size()));
+    render_state_.all_pages_changed(tab->bitmaps);
   } else {
     render_state_.all_pages_changed(tab->bitmaps);
   }

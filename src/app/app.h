@@ -49,7 +49,9 @@ class App final : public FeatureHost {
   // ---- documents ----
   // Opens `path` in a new tab, or activates the tab that already shows it. A
   // restored session gives the page; otherwise the recent list remembers it.
-  void open_file(const std::filesystem::path& path, std::optional<uint32_t> restore_page = std::nullopt);
+  // `password`: the one a copy of an encrypted document opens with.
+  void open_file(const std::filesystem::path& path, std::optional<uint32_t> restore_page = std::nullopt,
+                 std::optional<std::string> password = std::nullopt);
   void retry_open_with_password(DocId doc, const std::string& password);
   void close_tab(size_t index);
   void activate_tab(size_t index) override;
@@ -95,6 +97,8 @@ class App final : public FeatureHost {
   void text_typed(std::u16string_view text);
   void context_menu(double x, double y);
   void files_dropped(const std::vector<std::filesystem::path>& paths);
+  // Files from a second start (or a drop): any open prompt is dismissed first.
+  void files_handed_over(const std::vector<std::filesystem::path>& paths);
   // Closing the window: true when nothing unsaved is lost or the user agreed.
   bool may_close_window();
   const std::optional<Prompt>& prompt() const { return prompt_; }
@@ -144,7 +148,9 @@ class App final : public FeatureHost {
   // Tab strip and toolbar: where the document area begins.
   double chrome_height() const;
   // Nothing the view wants is still missing (used to know when a picture is complete).
+  // A render the engine answered without pixels counts as settled: it is not asked again.
   bool renders_settled() const { return render_wishes_ == 0; }
+  const RenderState& render_state() const { return render_state_; }
   // Something asked of the engine has not been answered: a document opening or a tool running.
   bool waiting_for_engine() const;
   void set_picture_factory(PictureFactory factory) { make_picture_ = std::move(factory); }
@@ -175,6 +181,8 @@ class App final : public FeatureHost {
   void on_tool_finished(ToolFinished& event);
   void on_document_changed(DocumentChanged& event);
   void close_prompt();
+  // A tab that waits for its password asks for it when it comes to the front.
+  void ask_password_of_active_tab();
   void submit_open_prompt();
   void close_tab_asking(size_t index);
   void zoom_active(bool zoom_in);

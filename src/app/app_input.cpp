@@ -23,6 +23,17 @@ bool explains_missing_selection(CommandId id, const CommandContext& context) {
          context.active_ready;
 }
 
+// Version, the catalogue's line when the language has one, the publisher, and the
+// libraries brisvel ships with, credited with their licences as those ask.
+std::string about_text() {
+  std::string text = brisvel_version_text() + "\n\n";
+  if (const std::string line(tr("", "")); !line.empty()) text += line + "\n\n";
+  return text +
+         "RadovaDUV\n\n"
+         "PDFium (BSD-3-Clause, Apache-2.0)\n"
+         "Qt (LGPL-3.0), qpdf (Apache-2.0), OpenSSL (Apache-2.0), ICU (Unicode-DFS-2016)";
+}
+
 }  // namespace
 
 void App::add_own_routes() {
@@ -46,9 +57,7 @@ void App::add_own_routes() {
     if (auto index = active_index()) close_tab_asking(*index);
   });
   routes_.on_command(command::kAbout, [this] {
-    host_.show_information(std::string(tr("brisvel 정보", "About brisvel")),
-                           brisvel_version_text() + "\n\n" + std::string(tr("", "")) +
-                               "\n\nRadovaDUV\n\nPDFium (BSD-3-Clause, Apache-2.0)");
+    host_.show_information(std::string(tr("brisvel 정보", "About brisvel")), about_text());
   });
   routes_.on_command(command::kNextTab, [this] {
     if (auto index = active_index()) activate_tab((*index + 1) % tabs_.size());
@@ -77,10 +86,8 @@ void App::add_own_routes() {
   });
   routes_.on_key(KeyActionKind::PromptSubmit, [this](const KeyAction&) { submit_open_prompt(); });
   routes_.on_key(KeyActionKind::PromptCancel, [this](const KeyAction&) { close_prompt(); });
-  routes_.on_key(KeyActionKind::OpenPasswordPrompt, [this](const KeyAction&) {
-    if (Tab* tab = active_tab(); tab && tab->load_state == LoadState::NeedsPassword)
-      open_prompt(make_password_prompt(tab->doc_id, tab->title, tab->password_tried));
-  });
+  routes_.on_key(KeyActionKind::OpenPasswordPrompt,
+                 [this](const KeyAction&) { ask_password_of_active_tab(); });
 }
 
 // ---- commands -----------------------------------------------------------------------------
@@ -145,7 +152,8 @@ void App::open_prompt(Prompt prompt) {
 
 void App::close_prompt() {
   prompt_.reset();
-  host_.set_text_input(false);
+  // The find bar under the prompt still takes what is typed.
+  host_.set_text_input(ui_modes().find_bar_open);
   host_.invalidate();
 }
 
@@ -170,6 +178,8 @@ void App::context_menu(double x, double y) {
   // A right click on a tab makes the menu apply to that tab.
   const HoverRegion region = hit_test(bar_scene(*this, client_width_, client_height_), x, y);
   if (region.kind == HoverKind::Tab && region.index < tabs_.size()) activate_tab(region.index);
+  // That tab waits for its password and asks for it now: no menu over the prompt.
+  if (prompt_) return;
   if (auto chosen = host_.show_menu(build_context_menu(command_context()), x, y))
     run_command(*chosen);
 }
@@ -192,8 +202,15 @@ bool App::may_close_window() {
   return changed == 0 || host_.ask_yes_no(confirm_discard_text(changed));
 }
 
-void App::files_dropped(const std::vector<std::filesystem::path>& paths) {
+void App::files_handed_over(const std::vector<std::filesystem::path>& paths) {
+  if (paths.empty()) return;
+  // The prompt belonged to what was in front; the new documents come to the front now.
+  if (prompt_) close_prompt();
   for (const auto& path : paths) open_file(path);
+}
+
+void App::files_dropped(const std::vector<std::filesystem::path>& paths) {
+  files_handed_over(paths);
   host_.bring_to_front();
 }
 

@@ -36,7 +36,7 @@ void App::on_tool_finished(ToolFinished& event) {
       replace ? std::optional<uint32_t>(source->remembered_page()) : std::optional<uint32_t>(0);
   const DocId keep_active = active_tab() ? active_tab()->doc_id : 0;
   const bool source_was_active = source && keep_active == context.doc;
-  open_file(files.front(), page);
+  open_file(files.front(), page, context.result_password);
   if (!replace) return;
   const DocId opened = tabs_.back()->doc_id;
   for (size_t i = 0; i < tabs_.size(); ++i)

@@ -41,6 +41,9 @@ struct JobContext {
   DocId doc = 0;
   // The tab's edit count when the job started: a tab edited meanwhile is not replaced.
   uint64_t edits = 0;
+  // The password the written file opens with, so an encrypted copy is not asked
+  // for again. Held in memory for the job only.
+  std::optional<std::string> result_password;
 };
 
 // A left-button press in the document area (client device pixels).

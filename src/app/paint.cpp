@@ -40,14 +40,20 @@ void paint_state_text(Canvas& canvas, const Tab& tab, const Box& pane, const Pal
   canvas.draw_text(pane, text, TextFormat::Body, colours.text_secondary, Align::Centre);
 }
 
+// `render_failed`: the engine could not render the page; with no older picture
+// to show, the paper says so instead of staying blank for ever.
 void paint_page(Canvas& canvas, const Tab& tab, uint32_t page, const Box& p,
-                const Palette& colours) {
+                const Palette& colours, bool render_failed) {
   canvas.fill_rect(p, kPaper);
   const auto w = static_cast<uint32_t>(p.w), h = static_cast<uint32_t>(p.h);
   if (auto base = tab.bitmaps.base.find(page); base != tab.bitmaps.base.end()) {
     if (const Picture* picture = picture_of(base->second))
       // A base made for another zoom is stretched until its successor arrives.
       canvas.draw_picture(*picture, p, !base->second.made_for(w, h));
+  } else if (render_failed) {
+    // The paper is white in both themes, so the text takes the light theme's colour.
+    canvas.draw_text(p, tr("이 쪽을 보여 줄 수 없습니다", "This page could not be shown"),
+                     TextFormat::Body, kLightPalette.text_secondary, Align::Centre);
   }
   if (auto detail = tab.bitmaps.detail.find(page);
       detail != tab.bitmaps.detail.end() && detail->second.made_for(w, h)) {
@@ -92,7 +98,8 @@ void paint_pane(Canvas& canvas, const App& app, const Pane& shown, double s,
   for (uint32_t page = pages.first; page < pages.end; ++page) {
     const RectD& r = view.layout.rects[page];
     const Box screen{pane.x + r.x - view.scroll_x, pane.y + r.y - view.scroll_y, r.w, r.h};
-    paint_page(canvas, tab, page, screen, colours);
+    paint_page(canvas, tab, page, screen, colours,
+               app.render_state().base_failed(tab.doc_id, page));
     for (const auto& feature : app.features()) feature->paint_page(canvas, tab, page, screen);
   }
   canvas.pop_clip();

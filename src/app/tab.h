@@ -27,6 +27,9 @@ struct Tab {
   bool has_form = false;
   bool changed = false;
   bool password_tried = false;
+  // The password the document was opened with, for opening a copy saved from it.
+  // In memory only: never in settings, the session or the recent list.
+  std::optional<std::string> password;
   std::optional<uint32_t> pending_page;
   uint32_t undo_depth = 0;
   // Counts the changes the engine reported, so a tool started before one can tell.

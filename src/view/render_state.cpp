@@ -32,9 +32,20 @@ Filed RenderState::file_result(TabRenderCache& cache, const RenderItem& item,
   return Filed::Ignored;
 }
 
+bool RenderState::base_failed(DocId doc, uint32_t page) const {
+  // The set holds the few items that failed since the last change: a scan is enough.
+  for (const RenderItem& item : failed_)
+    if (item.doc == doc && item.page == page && render_kind(item) == RenderKind::Base) return true;
+  return false;
+}
+
 void RenderState::pages_changed(TabRenderCache& cache, std::span<const uint32_t> pages) {
   cache.mark_stale(pages);
   failed_.clear();
+}
+
+void RenderState::document_closed(DocId doc) {
+  std::erase_if(failed_, [&](const RenderItem& item) { return item.doc == doc; });
 }
 
 void RenderState::all_pages_changed(TabRenderCache& cache) {

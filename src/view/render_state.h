@@ -30,11 +30,16 @@ class RenderState {
   Filed file_result(TabRenderCache& cache, const RenderItem& item, BitmapHandle image);
 
   bool failed(const RenderItem& item) const { return failed_.contains(item); }
+  // The page's whole-page bitmap could not be made at some size: without an older
+  // picture it is painted as paper with a short state text.
+  bool base_failed(DocId doc, uint32_t page) const;
 
   // The pages' bitmaps stay on screen, marked stale, until their new renders
   // arrive; thumbnails and detail tiles included.
   void pages_changed(TabRenderCache& cache, std::span<const uint32_t> pages);
   void all_pages_changed(TabRenderCache& cache);
+  // The document's tab closed: its failures are forgotten with it.
+  void document_closed(DocId doc);
 
  private:
   uint64_t generation_ = 0;

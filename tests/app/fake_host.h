@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <type_traits>
 #include <string>
 
@@ -122,6 +123,32 @@ struct AppHarness {
   void deliver(EngineEvent event) {
     channel->push(std::move(event));
     app.drain_engine_events();
+  }
+
+  // The render list as the engine would work through it. Taking with background
+  // work pending never blocks: an empty list gives the size batch turn instead.
+  std::vector<RenderItem> wished() {
+    std::vector<RenderItem> items;
+    for (;;) {
+      Work work = queue->take(BackgroundWork{true, false});
+      if (auto* item = std::get_if<RenderItem>(&work)) items.push_back(*item);
+      if (std::holds_alternative<SizeBatchTurn>(work)) return items;
+    }
+  }
+  // Renders the items as one batch of events; the engine answers the items
+  // `failing` names with no pixels, as it does when it cannot render one.
+  void render(const std::vector<RenderItem>& items,
+              const std::function<bool(const RenderItem&)>& failing = {}) {
+    for (const RenderItem& item : items) {
+      Pixels pixels;
+      if (!failing || !failing(item))
+        pixels.assign(size_t(item.bitmap_width) * item.bitmap_height * 4, 0xFF);
+      channel->push(PageRendered{std::move(pixels), item});
+    }
+    app.drain_engine_events();
+  }
+  void render_wished(const std::function<bool(const RenderItem&)>& failing = {}) {
+    render(wished(), failing);
   }
 
   // The client point of display point (x, y) of a page of the first pane.

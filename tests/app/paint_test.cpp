@@ -65,24 +65,6 @@ struct Painter : testing::AppHarness {
     deliver(DocumentOpened{std::move(pages), app.tabs().back()->doc_id, 0, false});
   }
 
-  // The render list as the engine would work through it. Taking with background
-  // work pending never blocks: an empty list gives the size batch turn instead.
-  std::vector<RenderItem> wished() {
-    std::vector<RenderItem> items;
-    for (;;) {
-      Work work = queue->take(BackgroundWork{true, false});
-      if (auto* item = std::get_if<RenderItem>(&work)) items.push_back(*item);
-      if (std::holds_alternative<SizeBatchTurn>(work)) return items;
-    }
-  }
-  // Renders everything wished, as one batch of events.
-  void render_wished() {
-    for (const RenderItem& item : wished())
-      channel->push(PageRendered{
-          Pixels(size_t(item.bitmap_width) * item.bitmap_height * 4, 0xFF), item});
-    app.drain_engine_events();
-  }
-
   // Top-left of the content, whatever the zoom's anchor left behind.
   void scroll_to_top_left() {
     app.go_to_page(0);
@@ -229,6 +211,29 @@ TEST(Paint, EachPageShowsTheBitmapsMadeForIt) {
        },
        {"clip (0,74 1000x640)", filled(zoomed_again, kWhite),
         picture(1554, 1931, zoomed_again, true), outline(zoomed_again, kLightBorder), "unclip"}},
+      {"a page the engine could not render says so on its paper, in either theme",
+       [](Painter& f) {
+         f.open("/d/four.pdf", std::vector<PageSize>(4, kPage));
+         f.zoom_to(0.75f);
+         f.render_wished([](const RenderItem& item) { return item.page == 0; });
+         f.app.set_dark(true);
+       },
+       {"clip (0,74 1000x640)", filled(small, kWhite),
+        text("This page could not be shown", small, kLightSecondary),
+        outline(small, kDarkBorder), filled({300, 595, 400, 497}, kWhite),
+        picture(400, 497, {300, 595, 400, 497}, false),
+        outline({300, 595, 400, 497}, kDarkBorder), "unclip"}},
+      {"a failed page with an older picture keeps showing the picture",
+       [](Painter& f) {
+         f.open("/d/four.pdf", std::vector<PageSize>(4, kPage));
+         f.zoom_to(0.75f);
+         f.render_wished();
+         f.zoom_to(1.5f);
+         f.render_wished([](const RenderItem& item) { return item.page == 0; });
+       },
+       {"clip (0,74 1000x640)", filled({100, 86, 800, 994}, kWhite),
+        picture(400, 497, {100, 86, 800, 994}, true), outline({100, 86, 800, 994}, kLightBorder),
+        "unclip"}},
   };
   for (const BitmapCase& c : cases) {
     SCOPED_TRACE(c.name);

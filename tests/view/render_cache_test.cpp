@@ -42,6 +42,29 @@ TEST(FileResult, ByKindNotByShape) {
   EXPECT_EQ(cache.base.size() + cache.detail.size() + cache.thumbnail.size(), 2u);
 }
 
+// The painter asks whether a page's whole-page render failed, whatever size it was
+// asked at; a failed thumbnail or tile, or another document's page, is not that.
+TEST(FileResult, ABaseThatFailedIsKnownByDocumentAndPageUntilAChange) {
+  RenderState state;
+  TabRenderCache cache;
+  const RenderItem base{1, 2, 100, 140, 0, 0, 100, 140, uint8_t(RenderKind::Base)};
+  const RenderItem thumb{1, 3, 50, 70, 0, 0, 50, 70, uint8_t(RenderKind::Thumbnail)};
+  const RenderItem tile{1, 4, 3000, 4200, 0, 0, 1024, 768, uint8_t(RenderKind::Detail)};
+  for (const RenderItem& item : {base, thumb, tile}) state.file_result(cache, item, nullptr);
+  EXPECT_TRUE(state.base_failed(1, 2));
+  EXPECT_FALSE(state.base_failed(2, 2)) << "another document";
+  EXPECT_FALSE(state.base_failed(1, 3)) << "only the thumbnail failed";
+  EXPECT_FALSE(state.base_failed(1, 4)) << "only a detail tile failed";
+  state.all_pages_changed(cache);
+  EXPECT_FALSE(state.base_failed(1, 2));
+
+  const RenderItem other{2, 2, 100, 140, 0, 0, 100, 140, uint8_t(RenderKind::Base)};
+  for (const RenderItem& item : {base, other}) state.file_result(cache, item, nullptr);
+  state.document_closed(1);
+  EXPECT_FALSE(state.failed(base));
+  EXPECT_TRUE(state.failed(other)) << "only the closed document's failures go";
+}
+
 TEST(FileResult, ResultsAreStampedWithTheCurrentPlan) {
   RenderState state;
   TabRenderCache cache;

@@ -15,10 +15,12 @@
 #include <QTimer>
 #include <deque>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/shell/program.h"
+#include "snapshot_state.h"
 #include "i18n/language.h"
 #include "platform/settings_store.h"
 
@@ -115,12 +117,24 @@ Options parse(int argc, char** argv) {
   return o;
 }
 
+// The private folder of this run. It is removed at exit, after main's locals (the
+// window, the engine, the hand-over socket) are gone, or at a std::exit on failure.
+std::string private_folder;
+
+void remove_private_folder() {
+  if (private_folder.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(private_folder, ignored);
+}
+
 // Settings and desktop folders of our own, so a snapshot never touches the user's.
 void use_private_folders() {
   char pattern[] = "/tmp/brisvel-snapshot-XXXXXX";
   const char* dir = mkdtemp(pattern);
   if (!dir) fail("cannot make a temporary folder");
   const std::string base = dir;
+  private_folder = base;
+  std::atexit(remove_private_folder);
   setenv("XDG_CONFIG_HOME", (base).c_str(), 1);
   setenv("XDG_DATA_HOME", (base).c_str(), 1);
   setenv("XDG_RUNTIME_DIR", (base).c_str(), 1);
@@ -217,33 +231,12 @@ void pointer_action(QWidget& window, const std::string& action) {
   }
 }
 
-const char* view_mode_name(ViewMode mode) {
-  switch (mode) {
-    case ViewMode::Continuous: return "continuous";
-    case ViewMode::TwoPages: return "two";
-    case ViewMode::SinglePage: return "single";
-  }
-  return "?";
-}
-
-void print_state(App& app) {
-  const Tab* tab = app.active_tab();
-  std::printf("tab_count: %zu\n", app.tabs().size());
-  std::printf("active_tab: %s\n", tab ? tab->title.c_str() : "");
-  if (tab && tab->load_state == LoadState::Ready) {
-    std::printf("current_page: %u\n", tab->view.current_page + 1);
-    std::printf("zoom: %.0f%%\n", double(tab->view.zoom) * 100);
-    std::printf("view_mode: %s\n", view_mode_name(tab->view.view_mode));
-  }
-  std::printf("toast: %s\n", app.toast() ? app.toast()->c_str() : "");
-  if (const auto& prompt = app.prompt()) {
-    std::printf("prompt: %s\n", prompt->title.c_str());
-    std::printf("prompt_text: %s\n",
-                prompt->masked ? std::string(prompt->input.size(), '*').c_str()
-                               : prompt->input_utf8().c_str());
-  } else {
-    std::printf("prompt: \n");
-  }
+// As choosing the command in the context menu does: it runs when enabled.
+void run_command_action(App& app, const std::string& action) {
+  const auto id = command_of_action(action);
+  if (!id) fail(action + ": expected cmd:ID with ID from " + std::to_string(kFirstCommand) +
+                " to " + std::to_string(kLastCommand));
+  app.run_command(*id);
 }
 
 }  // namespace
@@ -311,6 +304,7 @@ int main(int argc, char** argv) {
       if (action.rfind("key:", 0) == 0) press(window, action.substr(4));
       else if (action.rfind("type:", 0) == 0) type(window, action.substr(5));
       else if (action.rfind("wait:", 0) == 0) wait_until = clock.elapsed() + std::atoi(action.c_str() + 5);
+      else if (action.rfind("cmd:", 0) == 0) run_command_action(app, action);
       else pointer_action(window, action);
       return;
     }
@@ -327,7 +321,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "brisvel-snapshot: cannot write %s\n", options.out.c_str());
       exit_code = 2;
     }
-    if (options.print_state) print_state(app);
+    if (options.print_state) std::fputs(snapshot_state(app).c_str(), stdout);
     QCoreApplication::exit(exit_code);
   });
   poll.start(20);

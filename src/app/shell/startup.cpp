@@ -71,7 +71,7 @@ std::unique_ptr<HandOverServer> listen_for_hand_over(App& app, MainWidget& windo
                                                      const std::string& folder) {
   auto server = std::make_unique<HandOverServer>(
       [&app, &window](uint32_t code, std::optional<std::string> path) {
-        if (code == kOpenPathCode && path) app.open_file(*path);
+        if (code == kOpenPathCode && path) app.files_handed_over({*path});
         window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
         window.show();
         window.raise();

@@ -108,6 +108,26 @@ TEST_F(FindFixture, ClosingTheLastSearchedTabEndsTheSearch) {
   EXPECT_EQ(app.toast(), std::optional<std::string>(no_matches()));
 }
 
+// With the last tab goes the find text: the search ends, the window stops taking
+// text for it, and the next document opens without the bar or the old query.
+TEST_F(FindFixture, ClosingTheLastTabClearsTheFindText) {
+  open_ready("/d/a.pdf");
+  search(u"zebra");
+  app.close_tab(0);
+  EXPECT_FALSE(app.ui_modes().find_bar_open);
+  EXPECT_FALSE(find().query);
+  EXPECT_FALSE(host.text_input);
+  const auto ended = requests_of<StartFind>();
+  ASSERT_FALSE(ended.empty());
+  EXPECT_EQ(ended.back().query, "") << "the engine's search is stopped";
+  EXPECT_EQ(app.toast(), std::nullopt) << "no \"No matches\" for a search the user did not end";
+
+  open_ready("/d/b.pdf");
+  EXPECT_FALSE(app.ui_modes().find_bar_open);
+  app.run_command(command::kFind);
+  EXPECT_EQ(find().query, std::optional<std::string>(""));
+}
+
 // Hits are drawn over their page, the current one in its own colour; the bar
 // sits over the active pane, above the toolbar. Closing the bar takes both away.
 TEST_F(FindFixture, HitsAndTheBarAreDrawnWhileTheBarIsOpen) {

@@ -39,6 +39,51 @@ TEST_F(SaveFixture, SaveAsReplacesTheTabAtTheSamePage) {
   EXPECT_NE(app.toast(), std::optional<std::string>("late duplicate"));
 }
 
+// The copy of an encrypted document opens with the password its source was
+// opened with (the last one tried, which the engine took), so it is not asked
+// again; a document opened without one passes none on.
+TEST_F(SaveFixture, ACopyOpensWithThePasswordItsDocumentWasOpenedWith) {
+  struct Case {
+    const char* name;
+    std::vector<std::u16string> typed;  // into the password prompt, before the document opened
+    std::optional<std::string> expected;
+  };
+  const std::vector<Case> cases{
+      {"not encrypted", {}, std::nullopt},
+      {"right at once", {u"secret"}, "secret"},
+      {"wrong, then right", {u"wrong", u"s3cret ünïcode"}, "s3cret ünïcode"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::AppHarness f;
+    f.app.set_client(1000, 800, 1);
+    f.app.open_file("/d/locked.pdf");
+    const DocId doc = f.app.tabs()[0]->doc_id;
+    for (const std::u16string& password : c.typed) {
+      f.deliver(OpenFailed{"PDFium error 4", doc, true});
+      ASSERT_TRUE(f.app.prompt());
+      f.app.text_typed(password);
+      f.app.key_pressed(chord(key::kReturn));
+    }
+    f.deliver(DocumentOpened{std::vector<PageSize>(3, PageSize{600, 800}), doc, 0xFFFFFFFF, false});
+    f.pushed();
+    f.host.output_answers = {std::filesystem::path("/out/locked (edited).pdf")};
+    f.app.run_command(command::kSaveAs);
+    const auto run = std::get<RunTool>(f.pushed().at(0));
+    f.deliver(ToolFinished{run.job_id, std::vector<std::filesystem::path>{"/out/locked (edited).pdf"}});
+
+    const auto opens = f.requests_of<OpenDocument>();
+    ASSERT_EQ(opens.size(), 1u);
+    EXPECT_EQ(opens[0].path, "/out/locked (edited).pdf");
+    EXPECT_EQ(opens[0].password, c.expected);
+    ASSERT_EQ(f.app.tabs().size(), 1u);
+    EXPECT_EQ(f.app.tabs()[0]->path, "/out/locked (edited).pdf");
+    // The copy keeps it in turn, for a copy of the copy.
+    EXPECT_EQ(f.app.tabs()[0]->password, c.expected);
+    EXPECT_FALSE(f.app.prompt());
+  }
+}
+
 TEST_F(SaveFixture, ATabEditedDuringTheSaveKeepsItsEdits) {
   open_ready("/d/a.pdf");
   host.output_answers = {std::filesystem::path("/out/a (edited).pdf")};

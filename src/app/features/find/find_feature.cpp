@@ -70,6 +70,8 @@ bool FindFeature::take_text(std::u16string_view text) {
 }
 
 void FindFeature::tab_closing(DocId doc) {
+  // With the last tab goes the find text: the next document starts without a bar.
+  if (host_.tabs().size() == 1 && host_.tabs().front()->doc_id == doc) return close_bar();
   if (forget_document(find_, doc).no_matches) show_no_matches();
 }
 

@@ -42,7 +42,8 @@ void SaveFeature::run_output_step() {
   // The dialog ran a nested event loop: the tab may be gone.
   Tab* tab = host_.tab_by_doc(output.doc);
   if (!tab) return;
-  const JobContext context{output.open_result, output.replace_tab, output.doc, tab->edits};
+  const JobContext context{output.open_result, output.replace_tab, output.doc, tab->edits,
+                           tab->password};
   host_.run_tool(with_output_path(std::move(output.job), *path), context);
 }
 

@@ -1,0 +1,66 @@
+// What brisvel-snapshot prints with --print-state and which command a "cmd:ID"
+// action names: scripts read these, so names and forms stay as they are.
+#include <gtest/gtest.h>
+
+#include "app/app.h"
+#include "fake_host.h"
+#include "snapshot_state.h"
+#include "text/find_state.h"
+
+namespace brisvel {
+namespace {
+
+bool has_line(const std::string& report, const std::string& line) {
+  return ("\n" + report).find("\n" + line + "\n") != std::string::npos;
+}
+
+TEST(SnapshotState, PrintsThePageCountAndTheFindCounterAsPainted) {
+  testing::AppHarness f;
+  f.app.set_client(1000, 800, 1);
+  EXPECT_EQ(snapshot_state(f.app), "tab_count: 0\nactive_tab: \ntoast: \nprompt: \n");
+
+  f.open_ready("/d/a.pdf", 12);
+  f.app.go_to_page(4);
+  std::string report = snapshot_state(f.app);
+  for (const char* line : {"tab_count: 1", "active_tab: a.pdf", "pages: 12", "current_page: 5",
+                           "view_mode: continuous", "prompt: "})
+    EXPECT_TRUE(has_line(report, line)) << line << " in\n" << report;
+  EXPECT_EQ(report.find("find:"), std::string::npos) << "no find line while the bar is closed";
+
+  f.app.run_command(command::kFind);
+  f.app.text_typed(u"pdf");
+  const auto started = f.requests_of<StartFind>().back();
+  f.deliver(FindHits{started.generation, 1, 2, {FindHit{RectF{1, 1, 5, 5}}, FindHit{RectF{9, 1, 5, 5}}}});
+  f.deliver(FindFinished{started.generation, 1});
+  report = snapshot_state(f.app);
+  EXPECT_TRUE(has_line(report, "find: 1 / 2")) << report;
+
+  // A tab still opening has no pages yet, and no view to report.
+  f.app.open_file("/d/b.pdf");
+  report = snapshot_state(f.app);
+  EXPECT_TRUE(has_line(report, "pages: 0")) << report;
+  EXPECT_EQ(report.find("current_page:"), std::string::npos);
+}
+
+TEST(SnapshotState, CommandActionsNameACommandByItsNumber) {
+  struct Case {
+    const char* action;
+    std::optional<CommandId> expected;
+  };
+  const std::vector<Case> cases{
+      {"cmd:3", command::kFind},
+      {"cmd:20", command::kAbout},
+      {"cmd:72", kLastCommand},
+      {"cmd:0", std::nullopt},
+      {"cmd:73", std::nullopt},
+      {"cmd:", std::nullopt},
+      {"cmd:3x", std::nullopt},
+      {"cmd:-3", std::nullopt},
+      {"cmd: 3", std::nullopt},
+      {"key:3", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(command_of_action(c.action), c.expected) << c.action;
+}
+
+}  // namespace
+}  // namespace brisvel

@@ -1,0 +1,70 @@
+#include "snapshot_state.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "app/app.h"
+#include "app/features/find/find_feature.h"
+#include "text/find_state.h"
+
+namespace brisvel {
+namespace {
+
+const char* view_mode_name(ViewMode mode) {
+  switch (mode) {
+    case ViewMode::Continuous: return "continuous";
+    case ViewMode::TwoPages: return "two";
+    case ViewMode::SinglePage: return "single";
+  }
+  return "?";
+}
+
+void line(std::string& out, const char* name, const std::string& value) {
+  out += name;
+  out += ": ";
+  out += value;
+  out += '\n';
+}
+
+}  // namespace
+
+std::string snapshot_state(App& app) {
+  std::string out;
+  const Tab* tab = app.active_tab();
+  line(out, "tab_count", std::to_string(app.tabs().size()));
+  line(out, "active_tab", tab ? tab->title : "");
+  if (tab) line(out, "pages", std::to_string(tab->view.page_count()));
+  if (tab && tab->load_state == LoadState::Ready) {
+    line(out, "current_page", std::to_string(tab->view.current_page + 1));
+    char zoom[32];
+    std::snprintf(zoom, sizeof zoom, "%.0f%%", double(tab->view.zoom) * 100);
+    line(out, "zoom", zoom);
+    line(out, "view_mode", view_mode_name(tab->view.view_mode));
+  }
+  if (const FindFeature* find = app.feature<FindFeature>(); find && find->bar_open())
+    line(out, "find",
+         counter_text(find->state(), tab ? std::optional<DocId>(tab->doc_id) : std::nullopt));
+  line(out, "toast", app.toast() ? *app.toast() : "");
+  if (const auto& prompt = app.prompt()) {
+    line(out, "prompt", prompt->title);
+    line(out, "prompt_text",
+         prompt->masked ? std::string(prompt->input.size(), '*') : prompt->input_utf8());
+  } else {
+    line(out, "prompt", "");
+  }
+  return out;
+}
+
+std::optional<CommandId> command_of_action(std::string_view action) {
+  constexpr std::string_view kPrefix = "cmd:";
+  if (!action.starts_with(kPrefix)) return std::nullopt;
+  const std::string_view digits = action.substr(kPrefix.size());
+  CommandId id = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
+  if (error != std::errc() || end != digits.data() + digits.size() || digits.empty())
+    return std::nullopt;
+  if (id < kFirstCommand || id > kLastCommand) return std::nullopt;
+  return id;
+}
+
+}  // namespace brisvel
