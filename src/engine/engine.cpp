@@ -163,17 +163,22 @@ std::vector<std::filesystem::path> Engine::open_paths() const {
 
 void Engine::render(const RenderItem& item) {
   DocumentEntry* entry = document(item.doc);
-  if (!entry || !renderable(item)) return;
-  FPDF_PAGE loaded = page(item.doc, item.page);
-  if (!loaded) return;
-  FormEnvironment* form = entry->form();
+  if (!entry) return;  // closed since it was planned: nobody waits for it
   std::optional<Pixels> pixels;
   try {
-    pixels = render_item(*lib_, loaded, form ? form->handle.get() : nullptr, item);
-  } catch (const std::bad_alloc&) {
-    return;  // a huge tile that does not fit in memory: the view keeps its placeholder
+    if (renderable(item))
+      if (FPDF_PAGE loaded = page(item.doc, item.page)) {
+        FormEnvironment* form = entry->form();
+        pixels = render_item(*lib_, loaded, form ? form->handle.get() : nullptr, item);
+      }
+  } catch (...) {
+    // A huge tile that does not fit in memory, or anything else PDFium's page
+    // could not give: answered as a failed render below like the rest.
+    pixels.reset();
   }
-  if (pixels) send(PageRendered{std::move(*pixels), item});
+  // Every item of an open document is answered, an empty one when it could not
+  // be made, so the view can settle the page instead of waiting for ever.
+  send(PageRendered{pixels ? std::move(*pixels) : Pixels{}, item});
 }
 
 void Engine::preview(const PreviewItem& item) {
