@@ -1,6 +1,7 @@
 #include "engine/engine.h"
 
 #include <new>
+#include <type_traits>
 
 #include "engine/ops/annotate.h"
 #include "engine/ops/page_text.h"
@@ -120,7 +121,35 @@ struct ToolDispatch {
   }
 };
 
-void Engine::handle(EngineRequest request) { std::visit(RequestDispatch{*this}, request); }
+namespace {
+
+// Whether the request names a document that is not open (closed since it was
+// sent, or never opened). OpenDocument names the document it makes; StartFind
+// skips the documents it cannot find; a tool job always answers its job.
+template <typename Request>
+bool names_unknown_document(Engine& engine, const Request& request) {
+  if constexpr (std::is_same_v<Request, OpenDocument>)
+    return false;
+  else if constexpr (std::is_same_v<Request, CompareDocuments>)
+    return !engine.document(request.a) || !engine.document(request.b);
+  else if constexpr (requires { request.doc; })
+    return !engine.document(request.doc);
+  else
+    return false;
+}
+
+}  // namespace
+
+void Engine::handle(EngineRequest request) {
+  std::visit(
+      [this](auto& r) {
+        // Nobody waits for an answer about a document the UI no longer has:
+        // such a request does nothing and sends nothing.
+        if (names_unknown_document(*this, r)) return;
+        RequestDispatch{*this}(r);
+      },
+      request);
+}
 
 void Engine::open_document(OpenDocument& request) {
   auto opened = pdfium::open_file_document(*lib_, request.path, request.password);

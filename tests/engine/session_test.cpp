@@ -108,8 +108,7 @@ TEST_F(Session, CloseReleasesEverythingAndUnknownDocsAreIgnored) {
   EXPECT_EQ(e_.engine->document(1), nullptr);
   EXPECT_EQ(open_fd_count(), before);
   EXPECT_FALSE(render({1, 0, 200, 300, 0, 0, 200, 300, 0}));
-  // Built handlers ignore a document that is gone; unbuilt kinds answer with a
-  // Notice whatever the document (see dispatch_test).
+  // Requests about a document that is gone do nothing (see dispatch_test).
   e_.engine->handle(Undo{1});
   e_.engine->handle(QueryAnnotationNote{1, 0, {10, 10}});
   e_.engine->handle(StartFind{{1}, "Hello", 1, 0});

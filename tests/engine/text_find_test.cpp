@@ -279,11 +279,12 @@ TEST_F(PageTextTest, BoxesCoverTheGlyphsAsRendered) {
   }
 }
 
-TEST_F(PageTextTest, EmptyMissingAndUnknownPagesAnswerEmpty) {
+TEST_F(PageTextTest, EmptyAndMissingPagesAnswerEmpty) {
+  // (An unknown document gets no answer at all: see dispatch_test.)
   const struct {
     DocId doc;
     uint32_t page;
-  } cases[] = {{1, 2}, {1, 9}, {7, 0}};
+  } cases[] = {{1, 2}, {1, 9}};
   for (const auto& c : cases) {
     const PageTextLoaded page = text(c.doc, c.page);
     EXPECT_EQ(page.doc, c.doc);
