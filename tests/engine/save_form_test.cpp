@@ -13,7 +13,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <string>
+#include <utility>
 
 #include "direct_engine.h"
 #include "engine/ops/save.h"
@@ -34,7 +36,8 @@ std::string output_of(const std::string& command) {
   if (!pipe) return {};
   std::string out;
   std::array<char, 4096> buffer;
-  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe.get())) out.append(buffer.data(), n);
+  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe.get()))
+    out.append(buffer.data(), n);
   return out;
 }
 
@@ -42,6 +45,35 @@ size_t count_of(const std::string& text, const std::string& part) {
   size_t n = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
   return n;
+}
+
+// How many signatures in `pdf` OpenSSL verifies over their own /ByteRange
+// (the digest against the CMS; the signer's certificate is not judged), and how
+// many signatures there are. Files go to `dir`.
+std::pair<size_t, size_t> signatures_verified_by_openssl(const std::string& pdf,
+                                                         const fs::path& dir) {
+  static const std::regex byte_range(
+      R"(/ByteRange\s*\[\s*(\d+)\s+(\d+)\s+(\d+)\s+(\d+)\s*\])");
+  size_t verified = 0, found = 0;
+  for (auto it = std::sregex_iterator(pdf.begin(), pdf.end(), byte_range);
+       it != std::sregex_iterator(); ++it) {
+    ++found;
+    const size_t a = std::stoul((*it)[1]), b = std::stoul((*it)[2]);
+    const size_t c = std::stoul((*it)[3]), d = std::stoul((*it)[4]);
+    if (a + b > c || c + d > pdf.size()) continue;
+    // Between the two ranges lies "<hex>": the CMS, padded with zeros.
+    const std::string hex = pdf.substr(a + b + 1, c - a - b - 2);
+    std::string der;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+      der += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    fixtures::write_file(dir / "sig.der", der);
+    fixtures::write_file(dir / "signed.bin", pdf.substr(a, b) + pdf.substr(c, d));
+    const std::string result = output_of(
+        "openssl cms -verify -inform DER -binary -noverify -in '" + (dir / "sig.der").string() +
+        "' -content '" + (dir / "signed.bin").string() + "' -out /dev/null 2>&1");
+    if (result.find("Verification successful") != std::string::npos) ++verified;
+  }
+  return {verified, found};
 }
 
 class SaveForm : public ::testing::Test {
@@ -113,6 +145,9 @@ TEST_F(SaveForm, ASignedDocumentGetsAnIncrementalUpdateThatKeepsEverySignature) 
     const std::string report = output_of("pdfsig '" + target.string() + "' 2>&1");
     EXPECT_EQ(count_of(report, "Signature is Valid."), c.signatures) << report;
     EXPECT_EQ(count_of(report, "Digest Mismatch"), 0u) << report;
+    const auto [verified, found] = signatures_verified_by_openssl(saved, dir_.path());
+    EXPECT_EQ(found, c.signatures);
+    EXPECT_EQ(verified, c.signatures);
     EXPECT_EQ(annotations_on_first_page(++doc, target), before + 1);
   }
 }

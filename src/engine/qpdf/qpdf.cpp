@@ -53,6 +53,9 @@ bool uses_object_streams(const std::filesystem::path& path) {
   try {
     QPDF document;
     document.setSuppressWarnings(true);
+    // Only the cross-reference data is wanted: a damaged file is not scanned
+    // whole to rebuild it, it is simply taken as one without object streams.
+    document.setAttemptRecovery(false);
     document.processFile(path.c_str());
     for (const auto& [object, entry] : document.getXRefTable())
       if (entry.getType() == 2) return true;  // type 2: in an object stream
