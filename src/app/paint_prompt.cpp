@@ -62,8 +62,8 @@ void paint_prompt(const Prompt& prompt, Canvas& canvas, const FrameSize& frame,
     if (prompt.masked) {
       paint_dots(canvas, text.x, field.y + field.h / 2, view.dots, s, colours.text);
     } else {
-      // Wide enough for the whole input: draw_text wraps, and a scrolled input
-      // must stay on one line with its end at the field's right edge.
+      // Wide enough for the whole input, which draw_text would otherwise cut
+      // with "…": a scrolled input keeps its end at the field's right edge.
       canvas.draw_text(Box{text.x - view.scroll, text.y, text.w + view.scroll, text.h},
                        to_utf8(prompt.input), TextFormat::Body, colours.text, Align::Leading);
     }

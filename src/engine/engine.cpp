@@ -1,6 +1,7 @@
 #include "engine/engine.h"
 
 #include <new>
+#include <type_traits>
 
 #include "engine/ops/annotate.h"
 #include "engine/ops/page_text.h"
@@ -120,7 +121,35 @@ struct ToolDispatch {
   }
 };
 
-void Engine::handle(EngineRequest request) { std::visit(RequestDispatch{*this}, request); }
+namespace {
+
+// Whether the request names a document that is not open (closed since it was
+// sent, or never opened). OpenDocument names the document it makes; StartFind
+// skips the documents it cannot find; a tool job always answers its job.
+template <typename Request>
+bool names_unknown_document(Engine& engine, const Request& request) {
+  if constexpr (std::is_same_v<Request, OpenDocument>)
+    return false;
+  else if constexpr (std::is_same_v<Request, CompareDocuments>)
+    return !engine.document(request.a) || !engine.document(request.b);
+  else if constexpr (requires { request.doc; })
+    return !engine.document(request.doc);
+  else
+    return false;
+}
+
+}  // namespace
+
+void Engine::handle(EngineRequest request) {
+  std::visit(
+      [this](auto& r) {
+        // Nobody waits for an answer about a document the UI no longer has:
+        // such a request does nothing and sends nothing.
+        if (names_unknown_document(*this, r)) return;
+        RequestDispatch{*this}(r);
+      },
+      request);
+}
 
 void Engine::open_document(OpenDocument& request) {
   auto opened = pdfium::open_file_document(*lib_, request.path, request.password);
@@ -163,17 +192,22 @@ std::vector<std::filesystem::path> Engine::open_paths() const {
 
 void Engine::render(const RenderItem& item) {
   DocumentEntry* entry = document(item.doc);
-  if (!entry || !renderable(item)) return;
-  FPDF_PAGE loaded = page(item.doc, item.page);
-  if (!loaded) return;
-  FormEnvironment* form = entry->form();
+  if (!entry) return;  // closed since it was planned: nobody waits for it
   std::optional<Pixels> pixels;
   try {
-    pixels = render_item(*lib_, loaded, form ? form->handle.get() : nullptr, item);
-  } catch (const std::bad_alloc&) {
-    return;  // a huge tile that does not fit in memory: the view keeps its placeholder
+    if (renderable(item))
+      if (FPDF_PAGE loaded = page(item.doc, item.page)) {
+        FormEnvironment* form = entry->form();
+        pixels = render_item(*lib_, loaded, form ? form->handle.get() : nullptr, item);
+      }
+  } catch (...) {
+    // A huge tile that does not fit in memory, or anything else PDFium's page
+    // could not give: answered as a failed render below like the rest.
+    pixels.reset();
   }
-  if (pixels) send(PageRendered{std::move(*pixels), item});
+  // Every item of an open document is answered, an empty one when it could not
+  // be made, so the view can settle the page instead of waiting for ever.
+  send(PageRendered{pixels ? std::move(*pixels) : Pixels{}, item});
 }
 
 void Engine::preview(const PreviewItem& item) {

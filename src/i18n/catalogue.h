@@ -9,7 +9,7 @@
 
 namespace brisvel {
 
-inline constexpr std::size_t kCatalogueSize = 236;
+inline constexpr std::size_t kCatalogueSize = 245;
 
 inline constexpr std::array<std::string_view, kCatalogueSize> kMessageCatalogue{{
     /*   1 */ "Open at least two documents to view them side by side",
@@ -248,6 +248,15 @@ inline constexpr std::array<std::string_view, kCatalogueSize> kMessageCatalogue{
     /* 234 */ "Downloaded file is corrupt (hash mismatch)",
     /* 235 */ "The installer's digital signature could not be verified",
     /* 236 */ "The pasted password contains a NUL character, which a password cannot hold. Nothing was pasted.",
+    /* 237 */ "This page could not be shown",
+    /* 238 */ "Not a regular file",
+    /* 239 */ "the file is empty",
+    /* 240 */ "unknown error",
+    /* 241 */ "file not found or could not be opened",
+    /* 242 */ "not a PDF or damaged",
+    /* 243 */ "password required or incorrect",
+    /* 244 */ "unsupported security handler",
+    /* 245 */ "page not found or content error",
 }};
 
 }  // namespace brisvel

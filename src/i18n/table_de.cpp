@@ -242,7 +242,16 @@ const std::string_view kTableDe = R"json({
   "Downloaded size mismatch": "Heruntergeladene Größe stimmt nicht überein",
   "Downloaded file is corrupt (hash mismatch)": "Heruntergeladene Datei ist beschädigt (Hash stimmt nicht überein)",
   "The installer's digital signature could not be verified": "Die digitale Signatur des Installationsprogramms konnte nicht überprüft werden",
-  "The pasted password contains a NUL character, which a password cannot hold. Nothing was pasted.": "Das eingefügte Kennwort enthält ein NUL-Zeichen, das in einem Kennwort nicht zulässig ist. Es wurde nichts eingefügt."
+  "The pasted password contains a NUL character, which a password cannot hold. Nothing was pasted.": "Das eingefügte Kennwort enthält ein NUL-Zeichen, das in einem Kennwort nicht zulässig ist. Es wurde nichts eingefügt.",
+  "This page could not be shown": "Diese Seite kann nicht angezeigt werden",
+  "Not a regular file": "Keine reguläre Datei",
+  "the file is empty": "die Datei ist leer",
+  "unknown error": "unbekannter Fehler",
+  "file not found or could not be opened": "Datei nicht gefunden oder nicht zu öffnen",
+  "not a PDF or damaged": "kein PDF oder beschädigt",
+  "password required or incorrect": "Kennwort erforderlich oder falsch",
+  "unsupported security handler": "nicht unterstützter Sicherheitshandler",
+  "page not found or content error": "Seite nicht gefunden oder Inhaltsfehler"
 }
 )json";
 

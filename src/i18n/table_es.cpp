@@ -242,7 +242,16 @@ const std::string_view kTableEs = R"json({
   "Downloaded size mismatch": "El tamaño descargado no coincide",
   "Downloaded file is corrupt (hash mismatch)": "El archivo descargado está dañado (el hash no coincide)",
   "The installer's digital signature could not be verified": "No se pudo verificar la firma digital del instalador",
-  "The pasted password contains a NUL character, which a password cannot hold. Nothing was pasted.": "La contraseña pegada contiene un carácter NUL, que no puede formar parte de una contraseña. No se ha pegado nada."
+  "The pasted password contains a NUL character, which a password cannot hold. Nothing was pasted.": "La contraseña pegada contiene un carácter NUL, que no puede formar parte de una contraseña. No se ha pegado nada.",
+  "This page could not be shown": "No se puede mostrar esta página",
+  "Not a regular file": "No es un archivo normal",
+  "the file is empty": "el archivo está vacío",
+  "unknown error": "error desconocido",
+  "file not found or could not be opened": "archivo no encontrado o no se pudo abrir",
+  "not a PDF or damaged": "no es un PDF o está dañado",
+  "password required or incorrect": "se necesita contraseña o es incorrecta",
+  "unsupported security handler": "controlador de seguridad no compatible",
+  "page not found or content error": "página no encontrada o error de contenido"
 }
 )json";
 

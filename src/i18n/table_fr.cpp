@@ -242,7 +242,16 @@ const std::string_view kTableFr = R"json({
   "Downloaded size mismatch": "La taille téléchargée ne correspond pas",
   "Downloaded file is corrupt (hash mismatch)": "Le fichier téléchargé est corrompu (empreinte incorrecte)",
   "The installer's digital signature could not be verified": "Impossible de vérifier la signature numérique du programme d'installation",
-  "The pasted password contains a NUL character, which a password cannot hold. Nothing was pasted.": "Le mot de passe collé contient un caractère NUL, qui ne peut pas figurer dans un mot de passe. Rien n'a été collé."
+  "The pasted password contains a NUL character, which a password cannot hold. Nothing was pasted.": "Le mot de passe collé contient un caractère NUL, qui ne peut pas figurer dans un mot de passe. Rien n'a été collé.",
+  "This page could not be shown": "Impossible d'afficher cette page",
+  "Not a regular file": "Ce n'est pas un fichier ordinaire",
+  "the file is empty": "le fichier est vide",
+  "unknown error": "erreur inconnue",
+  "file not found or could not be opened": "fichier introuvable ou impossible à ouvrir",
+  "not a PDF or damaged": "pas un PDF ou fichier endommagé",
+  "password required or incorrect": "mot de passe requis ou incorrect",
+  "unsupported security handler": "gestionnaire de sécurité non pris en charge",
+  "page not found or content error": "page introuvable ou erreur de contenu"
 }
 )json";
 

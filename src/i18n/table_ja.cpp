@@ -242,7 +242,16 @@ const std::string_view kTableJa = R"json({
   "Downloaded size mismatch": "ダウンロードしたファイルのサイズが一致しません",
   "Downloaded file is corrupt (hash mismatch)": "ダウンロードしたファイルが破損しています (ハッシュ不一致)",
   "The installer's digital signature could not be verified": "インストーラーのデジタル署名を検証できませんでした",
-  "The pasted password contains a NUL character, which a password cannot hold. Nothing was pasted.": "貼り付けたパスワードに、パスワードには使用できない NUL 文字が含まれています。貼り付けは行いませんでした。"
+  "The pasted password contains a NUL character, which a password cannot hold. Nothing was pasted.": "貼り付けたパスワードに、パスワードには使用できない NUL 文字が含まれています。貼り付けは行いませんでした。",
+  "This page could not be shown": "このページを表示できません",
+  "Not a regular file": "通常のファイルではありません",
+  "the file is empty": "ファイルが空です",
+  "unknown error": "不明なエラー",
+  "file not found or could not be opened": "ファイルが見つからないか開けません",
+  "not a PDF or damaged": "PDF ではないか破損しています",
+  "password required or incorrect": "パスワードが必要か正しくありません",
+  "unsupported security handler": "サポートされていないセキュリティハンドラー",
+  "page not found or content error": "ページが見つからないか内容にエラーがあります"
 }
 )json";
 

@@ -242,7 +242,16 @@ const std::string_view kTablePt = R"json({
   "Downloaded size mismatch": "O tamanho baixado não confere",
   "Downloaded file is corrupt (hash mismatch)": "O arquivo baixado está corrompido (hash não confere)",
   "The installer's digital signature could not be verified": "Não foi possível verificar a assinatura digital do instalador",
-  "The pasted password contains a NUL character, which a password cannot hold. Nothing was pasted.": "A senha colada contém um caractere NUL, que não pode fazer parte de uma senha. Nada foi colado."
+  "The pasted password contains a NUL character, which a password cannot hold. Nothing was pasted.": "A senha colada contém um caractere NUL, que não pode fazer parte de uma senha. Nada foi colado.",
+  "This page could not be shown": "Não foi possível mostrar esta página",
+  "Not a regular file": "Não é um arquivo comum",
+  "the file is empty": "o arquivo está vazio",
+  "unknown error": "erro desconhecido",
+  "file not found or could not be opened": "arquivo não encontrado ou não pôde ser aberto",
+  "not a PDF or damaged": "não é um PDF ou está danificado",
+  "password required or incorrect": "senha necessária ou incorreta",
+  "unsupported security handler": "manipulador de segurança não suportado",
+  "page not found or content error": "página não encontrada ou erro de conteúdo"
 }
 )json";
 

@@ -242,7 +242,16 @@ const std::string_view kTableRu = R"json({
   "Downloaded size mismatch": "Размер скачанного файла не совпадает",
   "Downloaded file is corrupt (hash mismatch)": "Скачанный файл повреждён (хеш не совпадает)",
   "The installer's digital signature could not be verified": "Не удалось проверить цифровую подпись установщика",
-  "The pasted password contains a NUL character, which a password cannot hold. Nothing was pasted.": "Вставленный пароль содержит символ NUL, который не может входить в пароль. Ничего не вставлено."
+  "The pasted password contains a NUL character, which a password cannot hold. Nothing was pasted.": "Вставленный пароль содержит символ NUL, который не может входить в пароль. Ничего не вставлено.",
+  "This page could not be shown": "Не удалось показать эту страницу",
+  "Not a regular file": "Это не обычный файл",
+  "the file is empty": "файл пуст",
+  "unknown error": "неизвестная ошибка",
+  "file not found or could not be opened": "файл не найден или не открывается",
+  "not a PDF or damaged": "не PDF или файл повреждён",
+  "password required or incorrect": "нужен пароль или он неверен",
+  "unsupported security handler": "неподдерживаемый обработчик безопасности",
+  "page not found or content error": "страница не найдена или ошибка содержимого"
 }
 )json";
 

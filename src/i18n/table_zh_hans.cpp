@@ -242,7 +242,16 @@ const std::string_view kTableZhHans = R"json({
   "Downloaded size mismatch": "下载的文件大小不符",
   "Downloaded file is corrupt (hash mismatch)": "下载的文件已损坏（哈希值不符）",
   "The installer's digital signature could not be verified": "无法验证安装程序的数字签名",
-  "The pasted password contains a NUL character, which a password cannot hold. Nothing was pasted.": "粘贴的密码包含密码中不能使用的 NUL 字符，未粘贴任何内容。"
+  "The pasted password contains a NUL character, which a password cannot hold. Nothing was pasted.": "粘贴的密码包含密码中不能使用的 NUL 字符，未粘贴任何内容。",
+  "This page could not be shown": "无法显示此页",
+  "Not a regular file": "不是常规文件",
+  "the file is empty": "文件为空",
+  "unknown error": "未知错误",
+  "file not found or could not be opened": "找不到文件或无法打开",
+  "not a PDF or damaged": "不是 PDF 或已损坏",
+  "password required or incorrect": "需要密码或密码不正确",
+  "unsupported security handler": "不支持的安全处理程序",
+  "page not found or content error": "找不到页面或内容有误"
 }
 )json";
 

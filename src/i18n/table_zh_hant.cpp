@@ -242,7 +242,16 @@ const std::string_view kTableZhHant = R"json({
   "Downloaded size mismatch": "下載的檔案大小不符",
   "Downloaded file is corrupt (hash mismatch)": "下載的檔案已損毀（雜湊值不符）",
   "The installer's digital signature could not be verified": "無法驗證安裝程式的數位簽章",
-  "The pasted password contains a NUL character, which a password cannot hold. Nothing was pasted.": "貼上的密碼包含密碼中不能使用的 NUL 字元，未貼上任何內容。"
+  "The pasted password contains a NUL character, which a password cannot hold. Nothing was pasted.": "貼上的密碼包含密碼中不能使用的 NUL 字元，未貼上任何內容。",
+  "This page could not be shown": "無法顯示此頁",
+  "Not a regular file": "不是一般檔案",
+  "the file is empty": "檔案是空的",
+  "unknown error": "未知的錯誤",
+  "file not found or could not be opened": "找不到檔案或無法開啟",
+  "not a PDF or damaged": "不是 PDF 或已損毀",
+  "password required or incorrect": "需要密碼或密碼不正確",
+  "unsupported security handler": "不支援的安全性處理常式",
+  "page not found or content error": "找不到頁面或內容有誤"
 }
 )json";
 

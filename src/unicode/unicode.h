@@ -32,6 +32,10 @@ std::u16string utf16_from_utf8(std::string_view text, Malformed malformed = Malf
 std::u32string from_utf16(std::u16string_view text, Malformed malformed = Malformed::Drop);
 std::string utf8_from_utf16(std::u16string_view text, Malformed malformed = Malformed::Replace);
 
+// The longest start of `text` of at most `max_bytes` bytes that does not end
+// inside the encoding of a code point.
+std::string_view utf8_prefix(std::string_view text, size_t max_bytes);
+
 // Strict UTF-8, as above.
 bool is_valid_utf8(std::string_view text);
 

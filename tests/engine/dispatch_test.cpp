@@ -9,10 +9,12 @@
 #include <optional>
 #include <string>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 #include "direct_engine.h"
 #include "engine/diagnostics.h"
+#include "fixtures/pdf_writer.h"
 #include "i18n/tr.h"
 
 namespace brisvel {
@@ -64,8 +66,23 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
+// A small document open as DocId 0, the DocId every default request names.
+class DocumentZero {
+ public:
+  explicit DocumentZero(testing::DirectEngine& e) {
+    fixtures::FixtureDocument doc;
+    doc.pages.push_back({200, 300, 0, ""});
+    fixtures::write_file(dir_ / "zero.pdf", fixtures::make_pdf(doc));
+    e.only<DocumentOpened>(OpenDocument{dir_ / "zero.pdf", std::nullopt, 0});
+  }
+
+ private:
+  fixtures::TempDir dir_;
+};
+
 TEST(Dispatch, AnUnbuiltRequestKindAnswersWithOneNotice) {
   testing::DirectEngine e;
+  DocumentZero open(e);
   int answered = 0;
   for (EngineRequest& request : one_of_each<EngineRequest>()) {
     const RequestKind kind = kind_of(request);
@@ -79,6 +96,37 @@ TEST(Dispatch, AnUnbuiltRequestKindAnswersWithOneNotice) {
     ++answered;
   }
   EXPECT_EQ(answered, static_cast<int>(std::size(kNotBuilt)));
+}
+
+TEST(Dispatch, ARequestNamingAnUnknownDocumentSendsNothing) {
+  testing::DirectEngine e;
+  DocumentZero open(e);
+  int silent = 0;
+  for (EngineRequest& request : one_of_each<EngineRequest>()) {
+    const RequestKind kind = kind_of(request);
+    SCOPED_TRACE(static_cast<int>(kind));
+    bool names_document = false;
+    std::visit(
+        [&](auto& r) {
+          using Request = std::decay_t<decltype(r)>;
+          if constexpr (std::is_same_v<Request, CompareDocuments>) {
+            r.b = 7;  // the first one is open
+            names_document = true;
+          } else if constexpr (requires { r.doc; }) {
+            r.doc = 7;
+            names_document = !std::is_same_v<Request, OpenDocument>;
+          }
+        },
+        request);
+    if (!names_document) continue;
+    e.engine->handle(std::move(request));
+    EXPECT_TRUE(e.events().empty());
+    ++silent;
+  }
+  // Every kind but OpenDocument, StartFind (a list), RunTool (its job answers)
+  // and EndTextEdit names one document.
+  EXPECT_EQ(silent, static_cast<int>(std::variant_size_v<EngineRequest>) - 4);
+  EXPECT_NE(e.engine->document(0), nullptr);
 }
 
 TEST(Dispatch, AnUnbuiltToolJobStillEndsTheJob) {
@@ -160,12 +208,13 @@ TEST(Diagnostics, EveryFailureEventShowsItsCauseAndNoOtherEventPrints) {
 
 TEST(Diagnostics, TheEngineShowsTheCauseOfWhatItSends) {
   testing::DirectEngine e;
+  DocumentZero open(e);
   {
     ScopedEnv env("BRISVEL_DEBUG", nullptr);
-    EXPECT_EQ(stderr_of([&] { e.engine->handle(MovePage{1, 0, 1}); }), "");
+    EXPECT_EQ(stderr_of([&] { e.engine->handle(MovePage{0, 0, 1}); }), "");
   }
   ScopedEnv env("BRISVEL_DEBUG", "1");
-  const std::string printed = stderr_of([&] { e.engine->handle(MovePage{1, 0, 1}); });
+  const std::string printed = stderr_of([&] { e.engine->handle(MovePage{0, 0, 1}); });
   EXPECT_EQ(printed.rfind("brisvel: " + could_not_change_text() + ": request kind 8", 0), 0u)
       << printed;
   e.events();

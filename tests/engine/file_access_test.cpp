@@ -85,17 +85,39 @@ TEST_F(OpenFileDocument, PasswordRoundTrip) {
       EXPECT_TRUE(opens(dir_ / "enc_user.pdf", c.password));
     } else {
       OpenError e = error_of(dir_ / "enc_user.pdf", c.password);
-      EXPECT_EQ(e.message, "PDFium error 4");
+      EXPECT_EQ(e.message, "PDFium error 4: password required or incorrect");
       EXPECT_TRUE(e.needs_password);
     }
   }
 }
 
+TEST_F(OpenFileDocument, LongAes256PasswordsOpenWhetherTheWriterCutThemOrNot) {
+  // 152 bytes: byte 127 falls inside a three-byte Hangul syllable, so the cut
+  // that a conforming writer keeps ends at byte 125.
+  std::string typed = "pw";
+  for (int i = 0; i < 50; ++i) typed += "\xED\x95\x9C";
+  const std::string cut = typed.substr(0, 125);
+  ASSERT_TRUE(fixtures::encrypt_with_qpdf(dir_ / "text.pdf", dir_ / "cut.pdf", cut, "o"));
+  ASSERT_TRUE(fixtures::encrypt_with_qpdf(dir_ / "text.pdf", dir_ / "whole.pdf", typed, "o"));
+
+  EXPECT_TRUE(opens(dir_ / "cut.pdf", typed));
+  EXPECT_TRUE(opens(dir_ / "cut.pdf", cut));
+  EXPECT_TRUE(opens(dir_ / "whole.pdf", typed));
+  // A wrong long password still fails, and the cut of a short one never opens it.
+  std::string wrong = typed;
+  wrong[0] = 'P';
+  EXPECT_EQ(error_of(dir_ / "cut.pdf", wrong).message,
+            "PDFium error 4: password required or incorrect");
+  EXPECT_FALSE(opens(dir_ / "whole.pdf", cut));
+}
+
 TEST_F(OpenFileDocument, RefusesWhatIsNotAReadablePdf) {
   fixtures::write_file(dir_ / "img.png", "\x89PNG\r\n\x1a\n not really an image");
   OpenError not_pdf = error_of(dir_ / "img.png");
-  EXPECT_EQ(not_pdf.message, "PDFium error 3");
+  EXPECT_EQ(not_pdf.message, "PDFium error 3: not a PDF or damaged");
   EXPECT_FALSE(not_pdf.needs_password);
+  fixtures::write_file(dir_ / "empty.pdf", "");
+  EXPECT_EQ(error_of(dir_ / "empty.pdf").message, "PDFium error 3: the file is empty");
 
   EXPECT_EQ(error_of(dir_ / "missing.pdf").message, std::strerror(ENOENT));
   fs::create_directory(dir_ / "folder.pdf");
@@ -105,6 +127,25 @@ TEST_F(OpenFileDocument, RefusesWhatIsNotAReadablePdf) {
   OpenError fifo = error_of(dir_ / "fifo.pdf");
   EXPECT_EQ(fifo.message, "Not a regular file");
   EXPECT_FALSE(fifo.needs_password);
+}
+
+TEST(OpenFailureMessage, KeepsTheCodeAndAddsPdfiumsReason) {
+  const struct {
+    unsigned long code;
+    bool empty;
+    const char* expected;
+  } cases[] = {
+      {0, false, "PDFium error 0: unknown error"},
+      {1, false, "PDFium error 1: unknown error"},
+      {2, false, "PDFium error 2: file not found or could not be opened"},
+      {3, false, "PDFium error 3: not a PDF or damaged"},
+      {4, false, "PDFium error 4: password required or incorrect"},
+      {5, false, "PDFium error 5: unsupported security handler"},
+      {6, false, "PDFium error 6: page not found or content error"},
+      {99, false, "PDFium error 99"},
+      {3, true, "PDFium error 3: the file is empty"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(open_failure_message(c.code, c.empty), c.expected);
 }
 
 TEST_F(OpenFileDocument, RefusesAFileOverFourGigabytesBeforeReadingIt) {

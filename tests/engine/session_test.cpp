@@ -108,8 +108,7 @@ TEST_F(Session, CloseReleasesEverythingAndUnknownDocsAreIgnored) {
   EXPECT_EQ(e_.engine->document(1), nullptr);
   EXPECT_EQ(open_fd_count(), before);
   EXPECT_FALSE(render({1, 0, 200, 300, 0, 0, 200, 300, 0}));
-  // Built handlers ignore a document that is gone; unbuilt kinds answer with a
-  // Notice whatever the document (see dispatch_test).
+  // Requests about a document that is gone do nothing (see dispatch_test).
   e_.engine->handle(Undo{1});
   e_.engine->handle(QueryAnnotationNote{1, 0, {10, 10}});
   e_.engine->handle(StartFind{{1}, "Hello", 1, 0});
@@ -157,7 +156,7 @@ TEST_F(Session, RendersPixelsWhereThePageHasThem) {
   EXPECT_TRUE(is_white(pixel_at(turned->pixels, 300, 10, 190)));
 }
 
-TEST_F(Session, SkipsItemsItCannotRender) {
+TEST_F(Session, AnswersItemsItCannotRenderWithNoPixels) {
   open(1, "text.pdf");
   const RenderItem cases[] = {
       {1, 0, 200, 300, 0, 0, 0, 300, 0},
@@ -166,9 +165,44 @@ TEST_F(Session, SkipsItemsItCannotRender) {
       {1, 0, 200, 20000, 0, 0, 200, 16385, 0},
       {1, 0, 200, 300, 0x80000000u, 0, 200, 300, 0},
       {1, 5, 200, 300, 0, 0, 200, 300, 0},  // no such page
-      {2, 0, 200, 300, 0, 0, 200, 300, 0},  // no such document
   };
-  for (const auto& item : cases) EXPECT_FALSE(render(item)) << item.bitmap_width;
+  for (const auto& item : cases) {
+    auto answer = render(item);
+    ASSERT_TRUE(answer) << item.bitmap_width;
+    EXPECT_TRUE(answer->pixels.empty());
+    EXPECT_EQ(answer->item, item);
+  }
+  // An item of a document closed since it was planned waits for nobody.
+  EXPECT_FALSE(render({2, 0, 200, 300, 0, 0, 200, 300, 0}));
+}
+
+TEST_F(Session, PagesThatPdfiumRefusesAreAnsweredAsFailed) {
+  // Page 1 is a /Template kid: counted, but FPDF_LoadPage refuses it.
+  FixtureDocument with_template;
+  with_template.pages.push_back({200, 300, 0, fixtures::filled_rect(0, 0, 50, 50, 1, 0, 0)});
+  FixturePage template_kid{200, 300, 0, ""};
+  template_kid.template_kid = true;
+  with_template.pages.push_back(template_kid);
+  fixtures::write_file(dir_ / "template.pdf", fixtures::make_pdf(with_template));
+  // The only counted "page" is the /Pages node itself.
+  FixtureDocument self_listing;
+  self_listing.pages_list_themselves = true;
+  fixtures::write_file(dir_ / "self.pdf", fixtures::make_pdf(self_listing));
+
+  ASSERT_EQ(open(1, "template.pdf").page_sizes.size(), 2u);
+  auto good = render({1, 0, 200, 300, 0, 0, 200, 300, 0});
+  ASSERT_TRUE(good);
+  EXPECT_EQ(good->pixels.size(), 200u * 300 * 4);
+  const RenderItem refused{1, 1, 200, 300, 0, 0, 200, 300, 3};
+  auto failed = render(refused);
+  ASSERT_TRUE(failed);
+  EXPECT_TRUE(failed->pixels.empty());
+  EXPECT_EQ(failed->item, refused);
+
+  ASSERT_EQ(open(2, "self.pdf").page_sizes.size(), 1u);
+  auto self = render({2, 0, 200, 300, 0, 0, 200, 300, 0});
+  ASSERT_TRUE(self);
+  EXPECT_TRUE(self->pixels.empty());
 }
 
 TEST_F(Session, DrawsFormFieldsWithTheirHighlight) {

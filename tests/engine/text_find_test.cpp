@@ -24,13 +24,12 @@ using fixtures::FixtureDocument;
 using fixtures::TempDir;
 namespace fs = std::filesystem;
 
-// ---- Fixtures with text beyond Helvetica ---------------------------------------------------
+// ---- Fixtures with text beyond the font's own characters ---------------------------------
 //
 // /F2 reads every two-byte code as that UTF-16 unit (an identity ToUnicode map),
 // so any sequence of units, lone surrogates included, reaches PDFium's text page
-// exactly as written. Its glyphs are not embedded: its boxes mean nothing.
-// /F3 is a Korean font addressed in UTF-16 (UniKS-UTF16-H); PDFium draws it with
-// the system's Korean font, so its characters get real boxes.
+// exactly as written. It draws with the glyphs of the embedded /F1 font program
+// taken by number, so its boxes mean nothing, but nothing comes from the system.
 
 std::string hex_units(std::u16string_view text) {
   std::string hex = "<";
@@ -42,16 +41,10 @@ std::string hex_units(std::u16string_view text) {
   return hex + ">";
 }
 
-std::string text_in(const char* font, float x, float y, float size, std::u16string_view text) {
-  char head[96];
-  std::snprintf(head, sizeof head, "BT /%s %g Tf %g %g Td ", font, size, x, y);
-  return head + hex_units(text) + " Tj ET\n";
-}
 std::string units_at(float x, float y, float size, std::u16string_view text) {
-  return text_in("F2", x, y, size, text);
-}
-std::string korean_at(float x, float y, float size, std::u16string_view text) {
-  return text_in("F3", x, y, size, text);
+  char head[96];
+  std::snprintf(head, sizeof head, "BT /F2 %g Tf %g %g Td ", size, x, y);
+  return head + hex_units(text) + " Tj ET\n";
 }
 
 std::string identity_to_unicode() {
@@ -73,34 +66,23 @@ std::string identity_to_unicode() {
   return cmap + "endcmap CMapName currentdict /CMap defineresource pop end end\n";
 }
 
-// Writes `document` to `path` with /F2 and /F3 beside /F1 on every page.
+// Writes `document`, which must draw some text with /F1, to `path` with /F2
+// beside /F1 on every page.
 void write_with_unicode_fonts(const fs::path& path, const FixtureDocument& document) {
   const std::string bytes = fixtures::make_pdf(document);
   QPDF pdf;
   pdf.processMemoryFile("fixture", bytes.data(), bytes.size());
-  auto descriptor = pdf.makeIndirectObject(QPDFObjectHandle::parse(
-      "<< /Type /FontDescriptor /FontName /Batang /Flags 6 /FontBBox [0 -150 1000 880] "
-      "/ItalicAngle 0 /Ascent 880 /Descent -120 /CapHeight 700 /StemV 80 >>"));
-  auto make_type0 = [&](const std::string& subtype, const std::string& ordering,
-                        const std::string& encoding) {
-    auto cid = pdf.makeIndirectObject(QPDFObjectHandle::parse(
-        "<< /Type /Font /Subtype /" + subtype +
-        " /BaseFont /Batang /CIDSystemInfo << /Registry (Adobe) /Ordering (" + ordering +
-        ") /Supplement 2 >> /DW 1000 >>"));
-    cid.replaceKey("/FontDescriptor", descriptor);
-    auto font = pdf.makeIndirectObject(QPDFObjectHandle::parse(
-        "<< /Type /Font /Subtype /Type0 /BaseFont /Batang /Encoding /" + encoding + " >>"));
-    font.replaceKey("/DescendantFonts", QPDFObjectHandle::newArray({cid}));
-    return font;
-  };
-  auto units = make_type0("CIDFontType2", "Identity", "Identity-H");
+  auto pages = QPDFPageDocumentHelper(pdf).getAllPages();
+  auto text_font =
+      pages.at(0).getObjectHandle().getKey("/Resources").getKey("/Font").getKey("/F1");
+  auto cid = text_font.getKey("/DescendantFonts").getArrayItem(0).shallowCopy();
+  cid.removeKey("/W");  // every code is as wide as /DW
+  auto units = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+      "<< /Type /Font /Subtype /Type0 /BaseFont /NanumGothic /Encoding /Identity-H >>"));
+  units.replaceKey("/DescendantFonts", QPDFObjectHandle::newArray({pdf.makeIndirectObject(cid)}));
   units.replaceKey("/ToUnicode", pdf.newStream(identity_to_unicode()));
-  auto korean = make_type0("CIDFontType0", "Korea1", "UniKS-UTF16-H");
-  for (auto& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
-    auto fonts = page.getObjectHandle().getKey("/Resources").getKey("/Font");
-    fonts.replaceKey("/F2", units);
-    fonts.replaceKey("/F3", korean);
-  }
+  for (auto& page : pages)
+    page.getObjectHandle().getKey("/Resources").getKey("/Font").replaceKey("/F2", units);
   QPDFWriter writer(pdf, path.c_str());
   writer.write();
 }
@@ -183,7 +165,7 @@ constexpr float kPageW = 400, kPageH = 300;
 // page 2: empty; page 3: code units of every awkward kind.
 FixtureDocument words_document() {
   const std::string content = fixtures::text_at(20, 200, 20, "Hello World_42, test") +
-                              korean_at(20, 150, 20, u"한국어 텍스트");
+                              fixtures::text_at(20, 150, 20, "한국어 텍스트");
   FixtureDocument doc;
   doc.pages.push_back({kPageW, kPageH, 0, content});
   doc.pages.push_back({kPageW, kPageH, 90, content});
@@ -215,8 +197,10 @@ TEST_F(PageTextTest, KnownWordsAtKnownPlaces) {
   const CharBox& h = page.boxes[0];
   EXPECT_GE(h.x, 20.0f);
   EXPECT_LE(h.x, 23.0f);
-  EXPECT_NEAR(h.y + h.h, 100.0f, 0.5f);
-  EXPECT_NEAR(h.h, 14.4f, 1.0f);  // Helvetica's capital height at 20 pt
+  // NanumGothic's H spans -43..699 units of 1000: at 20 pt its box reaches
+  // 0.86 pt below the baseline and is 14.84 pt tall.
+  EXPECT_NEAR(h.y + h.h, 100.86f, 0.25f);
+  EXPECT_NEAR(h.h, 14.84f, 0.25f);
   // The Hangul line starts at x = 20 on the baseline 150 pt from the top.
   const size_t han = page.chars.size() - 7;
   ASSERT_EQ(page.chars[han], U'한');
@@ -279,11 +263,12 @@ TEST_F(PageTextTest, BoxesCoverTheGlyphsAsRendered) {
   }
 }
 
-TEST_F(PageTextTest, EmptyMissingAndUnknownPagesAnswerEmpty) {
+TEST_F(PageTextTest, EmptyAndMissingPagesAnswerEmpty) {
+  // (An unknown document gets no answer at all: see dispatch_test.)
   const struct {
     DocId doc;
     uint32_t page;
-  } cases[] = {{1, 2}, {1, 9}, {7, 0}};
+  } cases[] = {{1, 2}, {1, 9}};
   for (const auto& c : cases) {
     const PageTextLoaded page = text(c.doc, c.page);
     EXPECT_EQ(page.doc, c.doc);

@@ -66,5 +66,25 @@ TEST(Unicode, EncodingNeverWritesInvalidUtf8) {
   EXPECT_EQ(units, (std::u16string{0xDBFF, 0xDFFF}));
 }
 
+TEST(Unicode, Utf8PrefixNeverSplitsACodePoint) {
+  const std::string han = "\xED\x95\x9C";       // U+D55C, three bytes
+  const std::string face = "\xF0\x9F\x98\x80";  // U+1F600, four bytes
+  const struct {
+    std::string text;
+    size_t max;
+    std::string expected;
+  } cases[] = {
+      {"abc", 5, "abc"},
+      {"abc", 3, "abc"},
+      {"abc", 2, "ab"},
+      {"a" + han, 3, "a"},  // the cut falls inside the Hangul syllable
+      {"a" + han, 4, "a" + han},
+      {"ab" + face, 5, "ab"},
+      {"ab" + face, 2, "ab"},
+      {han, 0, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(utf8_prefix(c.text, c.max), c.expected) << c.max;
+}
+
 }  // namespace
 }  // namespace brisvel

@@ -34,6 +34,13 @@ bool encrypted(const pdfium::PdfiumLibrary& lib, FPDF_DOCUMENT document) {
   return lib.FPDF_GetSecurityHandlerRevision(document) >= 0;
 }
 
+// Whether a full rewrite should pack its objects into object streams again:
+// the file as opened had them. An encrypted document is left to PDFium, as qpdf
+// cannot rewrite it without its key.
+bool keeps_object_streams(const pdfium::PdfiumLibrary& lib, const DocumentEntry& entry) {
+  return !encrypted(lib, entry.document()) && qpdf::uses_object_streams(entry.path());
+}
+
 Failure no_such_document(DocId doc) {
   return could_not_save("no open document " + std::to_string(doc));
 }
@@ -133,16 +140,30 @@ ToolOutcome run_save_as(OpContext& context, const SaveAs& job, PendingRewrites r
       return Failure{std::move(*refused), "the target is an open document"};
     DocumentEntry* entry = context.document(job.doc);
     if (!entry) return no_such_document(job.doc);
+    const pdfium::PdfiumLibrary& lib = context.lib();
+    FPDF_DOCUMENT document = entry->document();
     std::optional<Failure> failed;
-    if (!rewrites.has_redactions) {
-      // Nothing to rework at object level: PDFium's output goes straight to
-      // the file without being held in memory.
-      failed = save_document_to_path(context.lib(), entry->document(), job.path,
-                                     pdfium::kSaveNoIncremental);
-    } else {
+    if (!rewrites.has_redactions && lib.FPDF_GetSignatureCount(document) > 0) {
+      // A full rewrite moves every byte and breaks each signature's digest;
+      // an incremental update appends the changes and leaves every signed
+      // byte range as it was.
+      failed = save_document_to_path(lib, document, job.path, pdfium::kSaveIncremental);
+    } else if (rewrites.has_redactions || keeps_object_streams(lib, *entry)) {
       BytesOrFailure bytes = current_document_bytes(context, job.doc, rewrites);
       if (auto* failure = std::get_if<Failure>(&bytes)) return std::move(*failure);
+      if (!rewrites.has_redactions) {
+        // PDFium writes every object on its own; a file that came with object
+        // streams would come out several times larger. When qpdf cannot pack
+        // it, the larger file is still a correct one.
+        auto packed = qpdf::write_with_object_streams(std::get<Bytes>(bytes),
+                                                      could_not_save_message());
+        if (auto* smaller = std::get_if<Bytes>(&packed)) bytes = std::move(*smaller);
+      }
       failed = write_bytes_to_path(job.path, std::get<Bytes>(bytes));
+    } else {
+      // Nothing to rework at object level: PDFium's output goes straight to
+      // the file without being held in memory.
+      failed = save_document_to_path(lib, document, job.path, pdfium::kSaveNoIncremental);
     }
     if (failed) return std::move(*failed);
     return std::vector<fs::path>{job.path};

@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "engine/diagnostics.h"
+#include "i18n/tr.h"
+#include "unicode/unicode.h"
 
 namespace brisvel::pdfium {
 namespace {
@@ -22,6 +24,34 @@ std::string system_error_text(int error) {
 }  // namespace
 
 bool check_len(uint64_t length) { return length <= kMaxFileLength; }
+
+std::string open_failure_message(unsigned long code, bool empty_file) {
+  // The codes of fpdfview.h's FPDF_ERR_* constants.
+  std::string_view reason;
+  if (empty_file) {
+    reason = tr("빈 파일입니다", "the file is empty");
+  } else {
+    switch (code) {
+      case 0:  // null document but no error recorded
+      case 1: reason = tr("알 수 없는 오류", "unknown error"); break;
+      case 2:
+        reason = tr("파일이 없거나 열 수 없습니다", "file not found or could not be opened");
+        break;
+      case 3: reason = tr("PDF가 아니거나 손상된 파일입니다", "not a PDF or damaged"); break;
+      case 4: reason = tr("암호가 필요하거나 틀렸습니다", "password required or incorrect"); break;
+      case 5:
+        reason = tr("지원하지 않는 보안 처리기입니다", "unsupported security handler");
+        break;
+      case 6:
+        reason = tr("쪽이 없거나 내용에 오류가 있습니다", "page not found or content error");
+        break;
+      default: break;  // a code this build does not know: the number alone
+    }
+  }
+  std::string message = "PDFium error " + std::to_string(code);
+  if (!reason.empty()) message.append(": ").append(reason);
+  return message;
+}
 
 UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
   if (this != &other) {
@@ -68,7 +98,9 @@ std::variant<std::unique_ptr<FileReader>, OpenError> open_reader(
   if (::fstat(fd.get(), &st) != 0)
     return OpenError{system_error_text(errno), false, "fstat: " + errno_cause(errno)};
   if (S_ISDIR(st.st_mode)) return OpenError{system_error_text(EISDIR)};
-  if (!S_ISREG(st.st_mode)) return OpenError{"Not a regular file", false, "not a regular file"};
+  if (!S_ISREG(st.st_mode))
+    return OpenError{std::string(tr("일반 파일이 아닙니다", "Not a regular file")), false,
+                     "not a regular file"};
   const uint64_t length = st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
   if (!check_len(length))
     return OpenError{kTooLargeMessage, false, std::to_string(length) + " bytes"};
@@ -89,10 +121,18 @@ std::variant<FileDocument, OpenError> open_file_document(
   result.reader = std::move(std::get<std::unique_ptr<FileReader>>(opened));
   FPDF_DOCUMENT document =
       lib.FPDF_LoadCustomDocument(result.reader->access(), password_argument(password));
+  // AES-256 handlers (revisions 5 and 6) count only the first 127 bytes of the
+  // password, and PDFium does not cut it: a writer that cut it made a file that
+  // opens only with the cut password, one that did not only with the whole.
+  if (!document && lib.FPDF_GetLastError() == kErrPassword && password &&
+      password->size() > kMaxAesPasswordBytes) {
+    const std::string cut(utf8_prefix(*password, kMaxAesPasswordBytes));
+    document = lib.FPDF_LoadCustomDocument(result.reader->access(), password_argument(cut));
+  }
   if (!document) {
     const unsigned long code = lib.FPDF_GetLastError();
-    return OpenError{"PDFium error " + std::to_string(code), code == kErrPassword,
-                     pdfium_cause(code)};
+    return OpenError{open_failure_message(code, result.reader->length() == 0),
+                     code == kErrPassword, pdfium_cause(code)};
   }
   result.document = DocumentHandle(&lib, document);
   return result;

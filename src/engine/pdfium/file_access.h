@@ -67,13 +67,22 @@ struct OpenError {
   std::string cause = {};  // for diagnostics; see engine/diagnostics.h
 };
 
+// The designed "PDFium error N" with the reason in the UI language:
+// "PDFium error 3: not a PDF or damaged". An empty file says so whatever the code.
+std::string open_failure_message(unsigned long code, bool empty_file);
+
 // Opens a regular file for reading. Anything else (a FIFO, a device, a folder)
 // is refused: reading it could block the engine thread for ever.
 std::variant<std::unique_ptr<FileReader>, OpenError> open_reader(const std::filesystem::path& path);
 
+// The bytes of a UTF-8 password that AES-256 security handlers use.
+inline constexpr size_t kMaxAesPasswordBytes = 127;
+
 // A password with an embedded NUL is passed as no password at all.
 const char* password_argument(const std::optional<std::string>& password);
 
+// A password longer than kMaxAesPasswordBytes that PDFium refuses is tried
+// again cut to that length on a code-point boundary.
 std::variant<FileDocument, OpenError> open_file_document(const PdfiumLibrary& lib,
                                                          const std::filesystem::path& path,
                                                          const std::optional<std::string>& password);

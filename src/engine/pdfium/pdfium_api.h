@@ -233,6 +233,7 @@ inline constexpr int kFormTypeAcroForm = 1;
   X(FPDF_LoadMemDocument64, FPDF_DOCUMENT,                                                      \
     (const void* data_buf, size_t size, FPDF_BYTESTRING password))                              \
   X(FPDF_GetSecurityHandlerRevision, int, (FPDF_DOCUMENT document))                             \
+  X(FPDF_GetSignatureCount, int, (FPDF_DOCUMENT document))                                      \
   /* Page objects */                                                                            \
   X(FPDFPage_CountObjects, int, (FPDF_PAGE page))                                               \
   X(FPDFPage_GetObject, FPDF_PAGEOBJECT, (FPDF_PAGE page, int index))                           \

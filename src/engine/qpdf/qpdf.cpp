@@ -7,6 +7,7 @@
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFWriter.hh>
+#include <qpdf/QPDFXRefEntry.hh>
 
 #include <memory>
 #include <new>
@@ -36,13 +37,56 @@ std::unique_ptr<QPDF> read_memory(std::span<const uint8_t> pdf) {
   return document;
 }
 
+Bytes written_bytes(QPDFWriter& writer) {
+  const std::shared_ptr<Buffer> written = writer.getBufferSharedPointer();
+  const uint8_t* begin = written->getBuffer();
+  return Bytes(begin, begin + written->getSize());
+}
+
+bool encrypted(QPDF& document) {
+  return document.isEncrypted() || document.getTrailer().getKey("/Encrypt").isDictionary();
+}
+
 }  // namespace
+
+bool uses_object_streams(const std::filesystem::path& path) {
+  try {
+    QPDF document;
+    document.setSuppressWarnings(true);
+    // Only the cross-reference data is wanted: a damaged file is not scanned
+    // whole to rebuild it, it is simply taken as one without object streams.
+    document.setAttemptRecovery(false);
+    document.processFile(path.c_str());
+    for (const auto& [object, entry] : document.getXRefTable())
+      if (entry.getType() == 2) return true;  // type 2: in an object stream
+  } catch (...) {
+    // Unreadable to qpdf: the save keeps PDFium's classic form.
+  }
+  return false;
+}
+
+std::variant<Bytes, Failure> write_with_object_streams(std::span<const uint8_t> pdf,
+                                                       const Message& refused) {
+  return guarded(refused, [&]() -> std::variant<Bytes, Failure> {
+    std::unique_ptr<QPDF> document = read_memory(pdf);
+    if (encrypted(*document)) return Failure{refused, "qpdf: the document is encrypted"};
+    QPDFWriter writer(*document);
+    writer.setOutputMemory();
+    writer.setObjectStreamMode(qpdf_o_generate);
+    writer.setLinearization(false);
+    // Streams pass as PDFium wrote them: decoding and compressing again would
+    // cost time and change nothing a reader sees.
+    writer.setDecodeLevel(qpdf_dl_none);
+    writer.write();
+    return written_bytes(writer);
+  });
+}
 
 std::variant<Bytes, Failure> rewrite_reachable_objects(std::span<const uint8_t> pdf,
                                                        const Message& refused) {
   return guarded(refused, [&]() -> std::variant<Bytes, Failure> {
     std::unique_ptr<QPDF> document = read_memory(pdf);
-    if (document->isEncrypted() || document->getTrailer().getKey("/Encrypt").isDictionary())
+    if (encrypted(*document))
       return Failure{refused, "qpdf: the document is encrypted"};
     QPDFWriter writer(*document);
     writer.setOutputMemory();
@@ -54,9 +98,7 @@ std::variant<Bytes, Failure> rewrite_reachable_objects(std::span<const uint8_t> 
     writer.setPreserveUnreferencedObjects(false);
     writer.setDeterministicID(true);
     writer.write();
-    const std::shared_ptr<Buffer> written = writer.getBufferSharedPointer();
-    const uint8_t* begin = written->getBuffer();
-    return Bytes(begin, begin + written->getSize());
+    return written_bytes(writer);
   });
 }
 

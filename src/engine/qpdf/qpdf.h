@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <variant>
 #include <vector>
@@ -20,6 +21,15 @@ using Bytes = std::vector<uint8_t>;
 // trailer names an encryption dictionary: its content would no longer be
 // covered by the key. `refused` is the message the user sees on any failure.
 std::variant<Bytes, Failure> rewrite_reachable_objects(std::span<const uint8_t> pdf,
+                                                       const Message& refused);
+
+// Whether the file at `path` keeps any object in an object stream. False when
+// qpdf cannot read it (an encrypted file, a damaged one).
+bool uses_object_streams(const std::filesystem::path& path);
+
+// Writes `pdf` again with its objects in compressed object streams and a
+// cross-reference stream; streams keep their filters. Refuses encrypted input.
+std::variant<Bytes, Failure> write_with_object_streams(std::span<const uint8_t> pdf,
                                                        const Message& refused);
 
 }  // namespace brisvel::qpdf

@@ -87,8 +87,8 @@ void paint_find_bar(const FindBarView& view, Canvas& canvas, const FrameSize& fr
     canvas.draw_text(l.query, placeholder, TextFormat::Body, colours.text_secondary,
                      Align::Leading);
   } else {
-    // At least as wide as the whole query: the canvas wraps at spaces, and the
-    // query must stay one line with its end at the caret.
+    // At least as wide as the whole query, which the canvas would otherwise
+    // cut with "…": the query keeps its end at the caret.
     canvas.draw_text(Box{l.query.x - p.query.scroll, l.query.y, l.query.w + p.query.scroll,
                          l.query.h},
                      view.query, TextFormat::Body, colours.text, Align::Leading);
