@@ -822,7 +822,9 @@ TEST_F(Saving, AFileWithObjectStreamsIsWrittenWithThemAndGrowsByKilobytes) {
     EXPECT_EQ(qpdf::uses_object_streams(target), c.packed);
     const auto grown = static_cast<long long>(fs::file_size(target)) -
                        static_cast<long long>(fs::file_size(source));
-    if (c.packed) EXPECT_LT(grown, 16 * 1024) << "bytes added to " << fs::file_size(source);
+    if (c.packed) {
+      EXPECT_LT(grown, 16 * 1024) << "bytes added to " << fs::file_size(source);
+    }
     EXPECT_EQ(annotations_on_first_page(++doc, target), 1);
   }
 }
