@@ -1,5 +1,5 @@
 // Failures as values that keep their cause. The user sees `message`, chosen by
-// the design; `cause` says what really went wrong (errno text, qpdf's message,
+// the program; `cause` says what really went wrong (errno text, qpdf's message,
 // PDFium's error code, an exception's what()) and is only ever printed for a
 // developer, on standard error, when BRISVEL_DEBUG=1.
 #pragma once

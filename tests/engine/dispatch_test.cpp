@@ -1,5 +1,5 @@
 // Every request kind reaches a handler: the built ones do their work, the
-// others answer with the designed failure instead of leaving the UI waiting.
+// others answer with a failure instead of leaving the UI waiting.
 #include <gtest/gtest.h>
 
 #include <algorithm>

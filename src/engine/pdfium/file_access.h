@@ -1,5 +1,5 @@
 // Reading PDF files for PDFium: positioned reads over an open regular file, and
-// opening a file document with the designed failures.
+// opening a file document with its user-facing failures.
 #pragma once
 
 #include <cstdint>
@@ -67,7 +67,7 @@ struct OpenError {
   std::string cause = {};  // for diagnostics; see engine/diagnostics.h
 };
 
-// The designed "PDFium error N" with the reason in the UI language:
+// "PDFium error N" with the reason in the UI language:
 // "PDFium error 3: not a PDF or damaged". An empty file says so whatever the code.
 std::string open_failure_message(unsigned long code, bool empty_file);
 
