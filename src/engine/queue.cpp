@@ -1,6 +1,7 @@
 #include "engine/queue.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/diagnostics.h"
 
@@ -134,76 +135,53 @@ void EventSink::send(EngineEvent event) {
   if (wake_ui_) wake_ui_();
 }
 
-// Every kind is listed, with no default, so a new kind cannot be added without
-// saying whether it ends a live text edit or takes form focus away.
+namespace {
+
+// What runs before a request of each kind: ending a live text edit with commit,
+// and taking the focus away from form fields. One row per kind in kind order;
+// the size check stops a new kind from being added without its row.
+struct Preparation {
+  bool commits_live_edit = false;
+  bool kills_form_focus = false;
+};
+constexpr std::array<Preparation, kRequestKindCount> kPreparation = {{
+    {false, false},  // 0 OpenDocument
+    {true, true},  // 1 CloseDocument
+    {false, false},  // 2 LoadPageText
+    {false, false},  // 3 StartFind
+    {false, false},  // 4 LoadOutline
+    {true, true},  // 5 RunTool
+    {true, false},  // 6 AddAnnotation
+    {true, true},  // 7 Undo
+    {true, false},  // 8 MovePage
+    {false, false},  // 9 QueryAnnotationNote
+    {true, false},  // 10 AddText
+    {true, false},  // 11 InsertImage
+    {true, false},  // 12 BeginTextEdit
+    {false, false},  // 13 TextEditInput
+    {false, false},  // 14 TextEditCommand
+    {false, false},  // 15 EndTextEdit
+    {true, false},  // 16 CropPages
+    {true, true},  // 17 RecognizeText
+    {true, true},  // 18 CreateFormField
+    {true, false},  // 19 CompareDocuments
+    {true, false},  // 20 Redact
+    {true, false},  // 21 FormClick
+    {true, false},  // 22 FormChar
+    {true, false},  // 23 FormKeyDown
+    {true, false},  // 24 FormPaste
+    {true, false},  // 25 FormKillFocus
+    {true, false},  // 26 ReplaceOutline
+}};
+
+}  // namespace
+
 bool commits_live_edit_first(RequestKind kind) {
-  switch (kind) {
-    case RequestKind::OpenDocument:
-    case RequestKind::LoadPageText:
-    case RequestKind::StartFind:
-    case RequestKind::LoadOutline:
-    case RequestKind::QueryAnnotationNote:
-    case RequestKind::TextEditInput:
-    case RequestKind::TextEditCommand:
-    case RequestKind::EndTextEdit:
-      return false;
-    case RequestKind::CloseDocument:
-    case RequestKind::RunTool:
-    case RequestKind::AddAnnotation:
-    case RequestKind::Undo:
-    case RequestKind::MovePage:
-    case RequestKind::AddText:
-    case RequestKind::InsertImage:
-    case RequestKind::BeginTextEdit:
-    case RequestKind::CropPages:
-    case RequestKind::RecognizeText:
-    case RequestKind::CreateFormField:
-    case RequestKind::CompareDocuments:
-    case RequestKind::Redact:
-    case RequestKind::FormClick:
-    case RequestKind::FormChar:
-    case RequestKind::FormKeyDown:
-    case RequestKind::FormPaste:
-    case RequestKind::FormKillFocus:
-    case RequestKind::ReplaceOutline:
-      return true;
-  }
-  return false;
+  return kPreparation[static_cast<size_t>(kind)].commits_live_edit;
 }
 
 bool kills_form_focus_first(RequestKind kind) {
-  switch (kind) {
-    case RequestKind::CloseDocument:
-    case RequestKind::RunTool:
-    case RequestKind::Undo:
-    case RequestKind::RecognizeText:
-    case RequestKind::CreateFormField:
-      return true;
-    case RequestKind::OpenDocument:
-    case RequestKind::LoadPageText:
-    case RequestKind::StartFind:
-    case RequestKind::LoadOutline:
-    case RequestKind::AddAnnotation:
-    case RequestKind::MovePage:
-    case RequestKind::QueryAnnotationNote:
-    case RequestKind::AddText:
-    case RequestKind::InsertImage:
-    case RequestKind::BeginTextEdit:
-    case RequestKind::TextEditInput:
-    case RequestKind::TextEditCommand:
-    case RequestKind::EndTextEdit:
-    case RequestKind::CropPages:
-    case RequestKind::CompareDocuments:
-    case RequestKind::Redact:
-    case RequestKind::FormClick:
-    case RequestKind::FormChar:
-    case RequestKind::FormKeyDown:
-    case RequestKind::FormPaste:
-    case RequestKind::FormKillFocus:
-    case RequestKind::ReplaceOutline:
-      return false;
-  }
-  return false;
+  return kPreparation[static_cast<size_t>(kind)].kills_form_focus;
 }
 
 }  // namespace brisvel

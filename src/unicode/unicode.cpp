@@ -51,9 +51,8 @@ template <typename Emit>
 void each_utf16(std::u16string_view text, Malformed malformed, Emit emit) {
   for (size_t i = 0; i < text.size(); ++i) {
     const char32_t unit = text[i];
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      emit(0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+    if (is_high_surrogate(unit) && i + 1 < text.size() && is_low_surrogate(text[i + 1])) {
+      emit(join_surrogates(unit, text[i + 1]));
       ++i;
     } else if (is_surrogate(unit)) {
       if (malformed == Malformed::Replace) emit(kReplacementCharacter);

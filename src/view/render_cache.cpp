@@ -36,8 +36,4 @@ void TabRenderCache::drop_pages_from(uint32_t page_count) {
   });
 }
 
-void TabRenderCache::clear() {
-  for_each_cache(*this, [](BitmapsByPage& bitmaps) { bitmaps.clear(); });
-}
-
 }  // namespace brisvel

@@ -43,7 +43,6 @@ struct TabRenderCache {
   void mark_all_stale();
   // After pages were removed from the document.
   void drop_pages_from(uint32_t page_count);
-  void clear();
 };
 
 }  // namespace brisvel

@@ -19,9 +19,9 @@ const char* view_mode_name(ViewMode mode) {
   return "?";
 }
 
-void line(std::string& out, const char* name, const std::string& value) {
-  out += name;
-  out += ": ";
+// `label` is the state line's stable name with its ": ".
+void line(std::string& out, const char* label, const std::string& value) {
+  out += label;
   out += value;
   out += '\n';
 }
@@ -31,26 +31,26 @@ void line(std::string& out, const char* name, const std::string& value) {
 std::string snapshot_state(App& app) {
   std::string out;
   const Tab* tab = app.active_tab();
-  line(out, "tab_count", std::to_string(app.tabs().size()));
-  line(out, "active_tab", tab ? tab->title : "");
-  if (tab) line(out, "pages", std::to_string(tab->view.page_count()));
+  line(out, "tab_count: ", std::to_string(app.tabs().size()));
+  line(out, "active_tab: ", tab ? tab->title : "");
+  if (tab) line(out, "pages: ", std::to_string(tab->view.page_count()));
   if (tab && tab->load_state == LoadState::Ready) {
-    line(out, "current_page", std::to_string(tab->view.current_page + 1));
+    line(out, "current_page: ", std::to_string(tab->view.current_page + 1));
     char zoom[32];
     std::snprintf(zoom, sizeof zoom, "%.0f%%", double(tab->view.zoom) * 100);
-    line(out, "zoom", zoom);
-    line(out, "view_mode", view_mode_name(tab->view.view_mode));
+    line(out, "zoom: ", zoom);
+    line(out, "view_mode: ", view_mode_name(tab->view.view_mode));
   }
   if (const FindFeature* find = app.feature<FindFeature>(); find && find->bar_open())
-    line(out, "find",
+    line(out, "find: ",
          counter_text(find->state(), tab ? std::optional<DocId>(tab->doc_id) : std::nullopt));
-  line(out, "toast", app.toast() ? *app.toast() : "");
+  line(out, "toast: ", app.toast() ? *app.toast() : "");
   if (const auto& prompt = app.prompt()) {
-    line(out, "prompt", prompt->title);
-    line(out, "prompt_text",
+    line(out, "prompt: ", prompt->title);
+    line(out, "prompt_text: ",
          prompt->masked ? std::string(prompt->input.size(), '*') : prompt->input_utf8());
   } else {
-    line(out, "prompt", "");
+    line(out, "prompt: ", "");
   }
   return out;
 }

@@ -12,9 +12,6 @@
 namespace brisvel {
 namespace {
 
-bool is_high_surrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool is_low_surrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
 // PDFium's Linux build fuses a surrogate pair of the query into one 32-bit
 // character but keeps the pairs in a page's text as two units, so a query with
 // an emoji or a rare CJK character would never match. A space between the two

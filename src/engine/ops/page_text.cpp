@@ -20,9 +20,6 @@ int device_units(float points) {
       std::clamp(units, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
 
-bool is_high_surrogate(uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool is_low_surrogate(uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
 CharBox united(const CharBox& a, const CharBox& b) {
   if (!(a.w > 0)) return b;
   if (!(b.w > 0)) return a;
@@ -64,12 +61,12 @@ PageChars join_code_units(std::span<const uint32_t> units, std::span<const CharB
   for (size_t i = 0; i < count; ++i) {
     const uint32_t u = units[i];
     if (is_high_surrogate(u) && i + 1 < count && is_low_surrogate(units[i + 1])) {
-      out.chars.push_back(0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00));
+      out.chars.push_back(join_surrogates(u, units[i + 1]));
       out.boxes.push_back(united(boxes[i], boxes[i + 1]));
       ++i;
       continue;
     }
-    const bool scalar = u <= 0x10FFFF && !is_high_surrogate(u) && !is_low_surrogate(u);
+    const bool scalar = u <= 0x10FFFF && !is_surrogate(u);
     out.chars.push_back(scalar ? static_cast<char32_t>(u) : kReplacementCharacter);
     out.boxes.push_back(boxes[i]);
   }
