@@ -15,7 +15,7 @@ void FeatureRoutes::on_key(KeyActionKind kind, KeyHandler handler) {
 }
 
 void FeatureRoutes::dispatch(EngineEvent& event) const {
-  for (const auto& handler : event_handlers_[event.index()]) handler(event);
+  for (const auto& handler : event_handlers_[static_cast<size_t>(kind_of(event))]) handler(event);
 }
 
 bool FeatureRoutes::run_command(CommandId id) const {

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <functional>
 #include <map>
-#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -15,21 +14,6 @@
 #include "engine/protocol.h"
 
 namespace brisvel {
-
-namespace detail {
-template <typename T, typename Variant>
-struct AlternativeIndex;
-template <typename T, typename... Ts>
-struct AlternativeIndex<T, std::variant<Ts...>> {
-  static constexpr size_t value = [] {
-    constexpr std::array<bool, sizeof...(Ts)> same{std::is_same_v<T, Ts>...};
-    for (size_t i = 0; i < same.size(); ++i)
-      if (same[i]) return i;
-    return same.size();
-  }();
-  static_assert(value < sizeof...(Ts), "not an alternative of the variant");
-};
-}  // namespace detail
 
 class FeatureRoutes {
  public:
@@ -40,7 +24,7 @@ class FeatureRoutes {
   // App's own bookkeeping (added first) is done before any feature reads it.
   template <typename Event>
   void on_event(std::function<void(Event&)> handler) {
-    event_handlers_[detail::AlternativeIndex<Event, EngineEvent>::value].push_back(
+    event_handlers_[static_cast<size_t>(Event::event_kind)].push_back(
         [handler = std::move(handler)](EngineEvent& event) { handler(std::get<Event>(event)); });
   }
   // One handler per command and per key action: a second one is a wiring mistake.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/form_env.h"
@@ -44,6 +45,11 @@ class DocumentEntry {
   FPDF_PAGE page(uint32_t index, const std::vector<uint32_t>& pinned);
   size_t loaded_pages() const { return page_cache_.size(); }
 
+  // Whether the file as opened keeps its objects in object streams: unknown
+  // until the first full save asks, then remembered, so later saves of a large
+  // file do not read its cross-reference data again.
+  std::optional<bool>& had_object_streams() { return had_object_streams_; }
+
   // Replaces the content by a document read from `bytes`, which the entry then
   // owns. The open document is untouched when the bytes cannot be read.
   bool reload(std::vector<uint8_t> bytes);
@@ -78,6 +84,7 @@ class DocumentEntry {
   uint32_t sizes_read_ = 0;
   Permissions permissions_ = 0;
   std::unique_ptr<FormEnvironment> form_;
+  std::optional<bool> had_object_streams_;
   CacheOps cache_ops_{*this};
   PageCache page_cache_{cache_ops_};
 };

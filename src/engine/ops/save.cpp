@@ -37,8 +37,11 @@ bool encrypted(const pdfium::PdfiumLibrary& lib, FPDF_DOCUMENT document) {
 // Whether a full rewrite should pack its objects into object streams again:
 // the file as opened had them. An encrypted document is left to PDFium, as qpdf
 // cannot rewrite it without its key.
-bool keeps_object_streams(const pdfium::PdfiumLibrary& lib, const DocumentEntry& entry) {
-  return !encrypted(lib, entry.document()) && qpdf::uses_object_streams(entry.path());
+bool keeps_object_streams(const pdfium::PdfiumLibrary& lib, DocumentEntry& entry) {
+  if (encrypted(lib, entry.document())) return false;
+  std::optional<bool>& known = entry.had_object_streams();
+  if (!known) known = qpdf::uses_object_streams(entry.path());
+  return *known;
 }
 
 Failure no_such_document(DocId doc) {
