@@ -29,6 +29,7 @@
 #include "direct_engine.h"
 #include "engine/pdfium/handles.h"
 #include "engine/qpdf/qpdf.h"
+#include "fixtures/command.h"
 #include "fixtures/pdf_writer.h"
 #include "i18n/tr.h"
 
@@ -195,21 +196,8 @@ TEST(PdfFileWriter, TheFirstFailureSticks) {
 }
 
 // What `command` prints on standard output.
-std::string output_of(const std::string& command) {
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) return {};
-  std::string out;
-  std::array<char, 4096> buffer;
-  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe.get()))
-    out.append(buffer.data(), n);
-  return out;
-}
-
-size_t count_of(const std::string& text, const std::string& part) {
-  size_t n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
+std::string output_of(const std::string& command) { return fixtures::run_command(command).output; }
+using fixtures::count_of;
 
 // How many signatures in `pdf` OpenSSL verifies over their own /ByteRange
 // (the digest against the CMS; the signer's certificate is not judged), and how
