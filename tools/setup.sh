@@ -14,6 +14,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-nanum fonts-dejavu-core fonts-noto-core fonts-material-design-icons-iconfont qt6-translations-l10n
   xvfb xauth
+  clang libclang-rt-14-dev  # the libFuzzer programs of tools/fuzz.sh and the sanitizer builds
 )
 
 as_root() {
