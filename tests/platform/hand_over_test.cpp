@@ -14,6 +14,9 @@
 #include <QTimer>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "platform/hand_over_frame.h"
@@ -395,6 +398,109 @@ TEST_F(HandOverSocket, AnotherUsersConnectionIsDroppedUnanswered) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_TRUE(received_.empty());
+}
+
+// ---- Hostile clients ----------------------------------------------------------------------
+
+// What became of one connection: the reply byte, or -1 when the server hung up
+// without one, or -2 when nothing happened at all.
+int outcome_of_sending(const std::string& socket, const std::string& bytes) {
+  const int fd = connect_to(socket);
+  if (fd < 0) return -2;
+  ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+  ::shutdown(fd, SHUT_WR);  // nothing more is coming
+  pollfd entry{fd, POLLIN, 0};
+  int result = -2;
+  if (::poll(&entry, 1, 30'000) == 1) {
+    unsigned char byte = 0;
+    result = ::recv(fd, &byte, 1, 0) == 1 ? byte : -1;
+  }
+  ::close(fd);
+  return result;
+}
+
+// The hand-over fuzz target's seeds (without the byte that picks its piece
+// size) and seeded damage to them: each frame is answered or dropped, what
+// reaches the handler is a known request with a readable path, and the server
+// serves the next client as before.
+TEST_F(HandOverSocket, FuzzedFramesAreAnsweredOrDroppedWithoutHarm) {
+  HandOverServer server(recording([](const Received&) { return true; }), milliseconds(200));
+  ASSERT_TRUE(server.listen(socket_));
+  std::vector<std::string> frames;
+  for (const auto& item : std::filesystem::directory_iterator(BRISVEL_HAND_OVER_SEEDS)) {
+    std::ifstream in(item.path(), std::ios::binary);
+    const std::string seed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (seed.size() > 1) frames.push_back(seed.substr(1));
+  }
+  ASSERT_GE(frames.size(), 5u);
+  std::uint64_t state = 14;
+  auto random = [&state](std::uint64_t bound) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return (state >> 33) % bound;
+  };
+  const std::size_t seeds = frames.size();
+  for (int i = 0; i < 60; ++i) {
+    std::string frame = frames[random(seeds)];
+    for (std::uint64_t flips = 1 + random(4); flips > 0 && !frame.empty(); --flips)
+      frame[random(frame.size())] = static_cast<char>(random(256));
+    if (random(3) == 0) frame.resize(random(frame.size() + 1));
+    frames.push_back(frame);
+  }
+  for (const std::string& frame : frames) {
+    const int outcome = beside_event_loop([&] { return outcome_of_sending(socket_, frame); });
+    EXPECT_TRUE(outcome == kAccepted || outcome == kRefused || outcome == -1) << outcome;
+  }
+  for (const Received& request : received_) {
+    EXPECT_TRUE(request.code == kOpenPathCode || request.code == kComeToFrontCode);
+    if (request.path) {
+      EXPECT_FALSE(request.path->empty());
+      EXPECT_EQ(request.path->find('\0'), std::string::npos);
+    }
+  }
+  received_.clear();
+  EXPECT_EQ(beside_event_loop([&] { return send_hand_over(socket_, kOpenPathCode, "/after.pdf"); }),
+            Delivery::Accepted);
+  EXPECT_EQ(received_, (std::vector<Received>{{kOpenPathCode, "/after.pdf"}}));
+}
+
+// A client that declares a frame and then never stops sending is cut off,
+// and another client is served while it is still at it.
+TEST_F(HandOverSocket, AnEndlessFrameDoesNotHoldTheServer) {
+  HandOverServer server(recording([](const Received&) { return true; }));
+  ASSERT_TRUE(server.listen(socket_));
+  constexpr std::size_t kGiveUpAfter = 64u << 20;
+  for (const std::uint32_t declared : {std::uint32_t(kMaxFramePayload), 0xFFFFFFFFu}) {
+    SCOPED_TRACE(declared);
+    received_.clear();
+    std::string header = encode_frame(kOpenPathCode, "").substr(0, 4);
+    for (int shift = 0; shift < 32; shift += 8) header += static_cast<char>((declared >> shift) & 0xFF);
+    std::size_t sent = 0;
+    const Delivery other = beside_event_loop([&] {
+      std::thread endless([&] {
+        const int fd = connect_to(socket_);
+        if (fd < 0) return;
+        ::send(fd, header.data(), header.size(), MSG_NOSIGNAL);
+        const std::string chunk(4096, 'x');
+        while (sent < kGiveUpAfter) {
+          const ssize_t n = ::send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL);
+          if (n <= 0) break;
+          sent += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+      });
+      const Delivery delivered = send_hand_over(socket_, kOpenPathCode, "/b.pdf");
+      endless.join();
+      return delivered;
+    });
+    EXPECT_EQ(other, Delivery::Accepted);
+    EXPECT_LT(sent, kGiveUpAfter);  // the server hung up on it
+    // At most the one whole frame it did send, a path of x's, reached the handler.
+    for (const Received& request : received_) {
+      if (request.path != "/b.pdf") {
+        EXPECT_EQ(request.path, std::string(kMaxFramePayload, 'x'));
+      }
+    }
+  }
 }
 
 }  // namespace
