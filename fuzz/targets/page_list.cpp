@@ -19,7 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FUZZ_CHECK(list->pages.empty());
       FUZZ_CHECK(brisvel::trim_white_space(text).empty());
     } else {
-      FUZZ_CHECK(!list->pages.empty());
+      // Only separators (",,;") list no page without meaning "all".
+      if (list->pages.empty())
+        for (char32_t c : brisvel::trim_white_space(text)) FUZZ_CHECK(c == U' ' || c == U',' || c == U';');
       FUZZ_CHECK(list->pages.size() <= brisvel::kMaxPageListEntries);
       for (uint32_t page : list->pages) FUZZ_CHECK(page < page_count);
     }
