@@ -1,6 +1,8 @@
 // The Exec= line of the desktop entry: any program path either cannot be
 // carried or comes back out of the written file as exactly that path and
 // "%f", undone the way a desktop reads the line.
+#include "platform/desktop_exec.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "platform/desktop_exec.h"
 
 namespace {
 
@@ -74,7 +75,8 @@ std::optional<std::vector<std::string>> split_arguments(std::string_view line) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   // The same bytes as a file some other program left in the folder.
-  if (const auto found = brisvel::desktop_exec_of(input)) FUZZ_CHECK(found->find('\n') == std::string::npos);
+  if (const auto found = brisvel::desktop_exec_of(input))
+    FUZZ_CHECK(found->find('\n') == std::string::npos);
 
   const auto value = brisvel::desktop_exec_value(input);
   if (!value) return 0;

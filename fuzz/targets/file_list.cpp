@@ -1,11 +1,12 @@
 // The stored "Recent" and "Session" lists, as a damaged or foreign settings
 // file may hold them. Whatever is read back writes out and reads in unchanged.
+#include "platform/file_list.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "platform/file_list.h"
 #include "unicode/unicode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

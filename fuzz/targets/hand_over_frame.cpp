@@ -1,12 +1,13 @@
 // The hand-over frame as any local process may send it. The first byte picks
 // the size of the pieces it arrives in: however the bytes are split, the
 // decoder must reach the same verdict.
+#include "platform/hand_over_frame.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "platform/hand_over_frame.h"
 #include "unicode/unicode.h"
 
 namespace {

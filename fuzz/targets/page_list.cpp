@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
       // Only separators (",,;") list no page without meaning "all".
       if (list->pages.empty())
-        for (char32_t c : brisvel::trim_white_space(text)) FUZZ_CHECK(c == U' ' || c == U',' || c == U';');
+        for (char32_t c : brisvel::trim_white_space(text))
+          FUZZ_CHECK(c == U' ' || c == U',' || c == U';');
       FUZZ_CHECK(list->pages.size() <= brisvel::kMaxPageListEntries);
       for (uint32_t page : list->pages) FUZZ_CHECK(page < page_count);
     }

@@ -27,10 +27,11 @@ const std::string& scratch_file() {
 }
 
 constexpr std::string_view kNames[] = {
-    brisvel::setting::kPlacement,  brisvel::setting::kRecent,         brisvel::setting::kSession,
-    brisvel::setting::kSessionActive, brisvel::setting::kSide,        brisvel::setting::kSplitSync,
-    brisvel::setting::kAutoUpdate, brisvel::setting::kLastUpdateCheck, brisvel::setting::kLanguage,
-    brisvel::setting::kSignTimestamp};
+    brisvel::setting::kPlacement,  brisvel::setting::kRecent,
+    brisvel::setting::kSession,    brisvel::setting::kSessionActive,
+    brisvel::setting::kSide,       brisvel::setting::kSplitSync,
+    brisvel::setting::kAutoUpdate, brisvel::setting::kLastUpdateCheck,
+    brisvel::setting::kLanguage,   brisvel::setting::kSignTimestamp};
 
 }  // namespace
 

@@ -12,8 +12,8 @@ constexpr std::string_view kHead = "%PDF-1.7\n1 0 obj\n<</Type/Catalog>>\nendobj
 
 // `head` followed by `object`, with a startxref that names the object.
 std::string file_with_last(std::string_view object) {
-  return std::string(kHead) + std::string(object) + "startxref\r\n" +
-         std::to_string(kHead.size()) + "\r\n%%EOF\r\n";
+  return std::string(kHead) + std::string(object) + "startxref\r\n" + std::to_string(kHead.size()) +
+         "\r\n%%EOF\r\n";
 }
 
 std::string repaired(const std::string& file, bool* changed = nullptr) {
@@ -49,12 +49,14 @@ TEST(IncrementalXrefStream, LeavesEverythingElseAlone) {
        file_with_last("5 0 obj <</W[1 2 0]/Type /XRef/Index[0 1]/Length 3>>stream\nabc\nendstream\n"
                       "endobj\n")},
       {"a classic table",
-       file_with_last("xref\n0 2\n0000000000 65535 f \n0000000009 00000 n \ntrailer\n<</Size 2>>\n")},
+       file_with_last(
+           "xref\n0 2\n0000000000 65535 f \n0000000009 00000 n \ntrailer\n<</Size 2>>\n")},
       {"a plain stream object", file_with_last("5 0 obj <</Length 3>>stream\nabc\nendstream\n")},
       {"startxref past the end", std::string(kHead) + "startxref\n999999\n%%EOF\n"},
       {"startxref without a number", std::string(kHead) + "startxref\n%%EOF\n"},
       {"no startxref", std::string(kHead)},
-      {"a stream keyword without its end", file_with_last("5 0 obj <</W[0 4 1]/Index[1 1]>>stream\nab")},
+      {"a stream keyword without its end",
+       file_with_last("5 0 obj <</W[0 4 1]/Index[1 1]>>stream\nab")},
       {"nothing", ""},
   };
   for (const auto& c : cases) {

@@ -2,12 +2,13 @@
 // the outcome is held against the manifest: what should open opens with its
 // pages, what should fail fails with its message, and a saved copy loses
 // nothing qpdf or a signature check could see.
+#include "hostile/corpus.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/pdfium/file_access.h"
 #include "fixtures/command.h"
 #include "fixtures/pdf_writer.h"
-#include "hostile/corpus.h"
 #include "hostile/exercise.h"
 #include "i18n/tr.h"
 
@@ -96,8 +97,8 @@ TEST_F(Corpus, EveryFileOpensDrawsSearchesAndSavesAsTheManifestSays) {
                                "This document is restricted from this action by a password")));
     }
     ASSERT_TRUE(report.saved) << report.save_failure.value_or("");
-    const ExerciseReport reopened =
-        exercise_document(*driver_, ++doc, copy, entry.password, {.max_pages = 1, .save_to = std::nullopt});
+    const ExerciseReport reopened = exercise_document(*driver_, ++doc, copy, entry.password,
+                                                      {.max_pages = 1, .save_to = std::nullopt});
     EXPECT_TRUE(reopened.opened) << reopened.open_message;
     EXPECT_EQ(reopened.pages, entry.pages);
 

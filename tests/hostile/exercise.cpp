@@ -41,12 +41,13 @@ std::vector<Event> only_of(std::vector<EngineEvent> events) {
   return picked;
 }
 
-void draw_pages(EngineDriver& driver, DocId doc, const std::vector<PageSize>& sizes,
-                uint32_t pages, uint32_t width, ExerciseReport& report) {
+void draw_pages(EngineDriver& driver, DocId doc, const std::vector<PageSize>& sizes, uint32_t pages,
+                uint32_t width, ExerciseReport& report) {
   for (uint32_t p = 0; p < pages; ++p) {
     const PageSize size = sizes[std::min<size_t>(p, sizes.size() - 1)];
     const float scale = width / std::max(size.w, 1.0f);
-    const uint32_t height = std::clamp<uint32_t>(static_cast<uint32_t>(size.h * scale), 1, 4 * width);
+    const uint32_t height =
+        std::clamp<uint32_t>(static_cast<uint32_t>(size.h * scale), 1, 4 * width);
     const RenderItem item{doc, p, width, height, 0, 0, width, height, 0};
     driver.engine().render(item);
     const auto answers = only_of<PageRendered>(driver.events());
@@ -114,8 +115,7 @@ std::unique_ptr<EngineDriver> EngineDriver::create(std::string& error) {
       new EngineDriver(std::get<std::shared_ptr<const pdfium::PdfiumLibrary>>(loaded)));
 }
 
-ExerciseReport exercise_document(EngineDriver& driver, DocId doc,
-                                 const std::filesystem::path& path,
+ExerciseReport exercise_document(EngineDriver& driver, DocId doc, const std::filesystem::path& path,
                                  const std::optional<std::string>& password,
                                  const ExerciseLimits& limits) {
   ExerciseReport report;

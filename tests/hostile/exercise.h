@@ -63,8 +63,7 @@ struct ExerciseReport {
   bool saved = false;
 };
 
-ExerciseReport exercise_document(EngineDriver& driver, DocId doc,
-                                 const std::filesystem::path& path,
+ExerciseReport exercise_document(EngineDriver& driver, DocId doc, const std::filesystem::path& path,
                                  const std::optional<std::string>& password,
                                  const ExerciseLimits& limits);
 

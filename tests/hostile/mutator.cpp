@@ -127,8 +127,8 @@ void duplicate_object(std::string& bytes, SeededRandom& random, std::string& not
 
 void change_number(std::string& bytes, SeededRandom& random, std::string& note) {
   // Start somewhere and take the next run of digits.
-  static constexpr const char* kAbsurd[] = {"0",          "-1",         "2147483647", "4294967296",
-                                            "99999999999", "-2147483648", "1e308",      "65535"};
+  static constexpr const char* kAbsurd[] = {
+      "0", "-1", "2147483647", "4294967296", "99999999999", "-2147483648", "1e308", "65535"};
   if (bytes.empty()) return;
   size_t at = random.below(bytes.size());
   while (at < bytes.size() && !(bytes[at] >= '0' && bytes[at] <= '9')) ++at;
@@ -171,7 +171,9 @@ MutatedVariant apply_mutation(std::string bytes, Mutation mutation, SeededRandom
     case Mutation::TrailerBytes:
       change_bytes(bytes, trailer_span(bytes, random), random, note);
       break;
-    case Mutation::StreamBytes: change_bytes(bytes, stream_span(bytes, random), random, note); break;
+    case Mutation::StreamBytes:
+      change_bytes(bytes, stream_span(bytes, random), random, note);
+      break;
     case Mutation::DropObject: drop_object(bytes, random, note); break;
     case Mutation::DuplicateObject: duplicate_object(bytes, random, note); break;
     case Mutation::NumberChange: change_number(bytes, random, note); break;

@@ -42,7 +42,8 @@ int campaign(uint64_t seconds, uint64_t first) {
   uint64_t variants = 0, faults = 0;
   std::printf("variants from %llu\n", static_cast<unsigned long long>(first));
   for (uint64_t next = first; Clock::now() < until; next += kChunk) {
-    const CampaignResult result = run_campaign(fs::read_symlink("/proc/self/exe"), next, kChunk, 120);
+    const CampaignResult result =
+        run_campaign(fs::read_symlink("/proc/self/exe"), next, kChunk, 120);
     if (!result.error.empty()) {
       std::fprintf(stderr, "%s\n", result.error.c_str());
       return 1;
@@ -69,7 +70,8 @@ int main(int argc, char** argv) {
     const uint64_t first =
         argc > 3 ? std::strtoull(argv[3], nullptr, 10)
                  : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch() /
-                                         std::chrono::seconds(1)) * 1000;
+                                         std::chrono::seconds(1)) *
+                       1000;
     return campaign(std::strtoull(argv[2], nullptr, 10), first);
   }
   if (argc < 4) return usage();

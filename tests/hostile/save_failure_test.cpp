@@ -1,11 +1,10 @@
 // Saving when the process dies or the disk fills: the target is always its old
 // self or the whole new file, and a full disk is told as such and costs nothing.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <regex>
@@ -86,8 +85,8 @@ TEST_F(SavingUnderFailure, AKillAtAnyWriteLeavesTheOldFileOrTheWholeNewOne) {
   std::set<std::string> outcomes;
   const size_t writes = new_bytes_.size() / PdfFileWriter::kBufferSize;
   // Killed at the first write, at the last, and at points between.
-  for (size_t kill_at : {size_t{0}, size_t{1}, writes / 4, writes / 2, writes - 1, writes,
-                         writes + 1, writes + 5}) {
+  for (size_t kill_at :
+       {size_t{0}, size_t{1}, writes / 4, writes / 2, writes - 1, writes, writes + 1, writes + 5}) {
     SCOPED_TRACE(kill_at);
     fixtures::write_file(target, old_bytes_);
     const int status = in_child([&] {
@@ -96,9 +95,9 @@ TEST_F(SavingUnderFailure, AKillAtAnyWriteLeavesTheOldFileOrTheWholeNewOne) {
         if (calls++ == kill_at) ::raise(SIGKILL);
         return write_all(fd, data);
       };
-      const auto failed = save_document_to_path(driver_->engine().lib(),
-                                                driver_->engine().document(1)->document(),
-                                                target, pdfium::kSaveNoIncremental, dying);
+      const auto failed =
+          save_document_to_path(driver_->engine().lib(), driver_->engine().document(1)->document(),
+                                target, pdfium::kSaveNoIncremental, dying);
       return failed ? 1 : 0;
     });
     // Past the last write the child finishes normally.
@@ -150,7 +149,8 @@ TEST_F(SavingUnderFailure, AFullDiskGivesTheMessageAndKeepsTheOldFile) {
   fixtures::write_file(target, old_bytes_);
   const auto names_before = [&] {
     std::set<std::string> names;
-    for (const auto& item : fs::directory_iterator(dir_.path())) names.insert(item.path().filename());
+    for (const auto& item : fs::directory_iterator(dir_.path()))
+      names.insert(item.path().filename());
     return names;
   }();
   // The file-size limit stands in for a full disk: a write past it fails
@@ -168,7 +168,8 @@ TEST_F(SavingUnderFailure, AFullDiskGivesTheMessageAndKeepsTheOldFile) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "2: saved anyway, 1: another message";
   EXPECT_EQ(fixtures::read_file(target), old_bytes_);
   std::set<std::string> names_after;
-  for (const auto& item : fs::directory_iterator(dir_.path())) names_after.insert(item.path().filename());
+  for (const auto& item : fs::directory_iterator(dir_.path()))
+    names_after.insert(item.path().filename());
   EXPECT_EQ(names_after, names_before);  // no temporary file left
 }
 

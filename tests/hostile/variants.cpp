@@ -53,7 +53,7 @@ std::vector<std::string> broken_promises(const ExerciseReport& report, bool save
   if (report.pages_drawn + report.pages_failed != std::min(report.pages, kVariantPages))
     broken.push_back("a page was neither drawn nor shown as failed");
   if (!report.find_finished) broken.push_back("the search never finished");
-  if (save_asked && report.pages > 0 && !report.saved && report.save_failure->empty())
+  if (save_asked && report.pages > 0 && !report.saved && report.save_failure.value_or("").empty())
     broken.push_back("the save failed without a message");
   return broken;
 }
@@ -103,7 +103,8 @@ CorpusFiles load_corpus(std::string& error) {
   const fs::path dir = corpus_dir(error);
   if (dir.empty()) return corpus;
   corpus.entries = read_manifest(dir, error);
-  for (const CorpusEntry& entry : corpus.entries) corpus.bytes.push_back(read_all(dir / entry.name));
+  for (const CorpusEntry& entry : corpus.entries)
+    corpus.bytes.push_back(read_all(dir / entry.name));
   return corpus;
 }
 
@@ -145,9 +146,10 @@ bool probe_variants(const CorpusFiles& corpus, uint64_t first, uint64_t count, i
       write_line(report_fd, "fault " + broken);
     if (report.saved) {
       // What the program wrote it must be able to read back.
-      const ExerciseReport again =
-          exercise_document(*driver, 2, output, numbered.entry->password, {.max_pages = 1, .save_to = std::nullopt});
-      if (!again.opened) write_line(report_fd, "fault the saved copy does not open: " + again.open_message);
+      const ExerciseReport again = exercise_document(*driver, 2, output, numbered.entry->password,
+                                                     {.max_pages = 1, .save_to = std::nullopt});
+      if (!again.opened)
+        write_line(report_fd, "fault the saved copy does not open: " + again.open_message);
     }
   }
   write_line(report_fd, "end");
@@ -220,10 +222,10 @@ CampaignResult run_campaign(const fs::path& probe, uint64_t first, uint64_t coun
       break;
     }
     ++result.variants;
-    result.faults.push_back({current_index, current,
-                             stalled ? "no answer in " + std::to_string(stall_seconds) + " s"
-                                     : how_it_ended(status),
-                             tail_of(log)});
+    result.faults.push_back(
+        {current_index, current,
+         stalled ? "no answer in " + std::to_string(stall_seconds) + " s" : how_it_ended(status),
+         tail_of(log)});
     next = current_index + 1;
   }
   fs::remove(log);

@@ -473,7 +473,8 @@ TEST_F(HandOverSocket, AnEndlessFrameDoesNotHoldTheServer) {
     SCOPED_TRACE(declared);
     received_.clear();
     std::string header = encode_frame(kOpenPathCode, "").substr(0, 4);
-    for (int shift = 0; shift < 32; shift += 8) header += static_cast<char>((declared >> shift) & 0xFF);
+    for (int shift = 0; shift < 32; shift += 8)
+      header += static_cast<char>((declared >> shift) & 0xFF);
     std::size_t sent = 0;
     const Delivery other = beside_event_loop([&] {
       std::thread endless([&] {

@@ -14,7 +14,8 @@ std::optional<size_t> number_at(std::string_view text, size_t& at) {
   while (at < text.size() && is_space(text[at])) ++at;
   const size_t start = at;
   size_t value = 0;
-  while (at < text.size() && is_digit(text[at]) && at - start < 15) value = value * 10 + (text[at++] - '0');
+  while (at < text.size() && is_digit(text[at]) && at - start < 15)
+    value = value * 10 + (text[at++] - '0');
   if (at == start) return std::nullopt;
   return value;
 }
@@ -45,7 +46,8 @@ bool complete_incremental_xref_stream(std::vector<uint8_t>& bytes) {
   if (!dictionary) return false;
   const size_t stream = object.find("stream", *dictionary);
   const size_t endstream = object.rfind("endstream");
-  if (stream == std::string_view::npos || endstream == std::string_view::npos || endstream <= stream)
+  if (stream == std::string_view::npos || endstream == std::string_view::npos ||
+      endstream <= stream)
     return false;
   const std::string_view keys = object.substr(*dictionary, stream - *dictionary);
   // Only a cross-reference stream has /W; a trailer or another object is not ours to touch.
