@@ -10,7 +10,8 @@ std::optional<int> label_pixel_size(TextRasterizer& rasterizer, std::u32string_v
   if (width <= 0 || height <= 0) return std::nullopt;
   double size = height / 2.7;
   for (;;) {
-    const int pixels = std::max(static_cast<int>(std::lround(size)), kSmallestLabelPixels);
+    // Whole pixels, cut down as a font height is.
+    const int pixels = std::max(static_cast<int>(size), kSmallestLabelPixels);
     const auto extent = rasterizer.measure_label(text, pixels, font);
     if (!extent) return std::nullopt;
     const bool fits = extent->width <= width && extent->height <= height;
