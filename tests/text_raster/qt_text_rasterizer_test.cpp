@@ -1,6 +1,5 @@
 #include "platform/text_raster/qt_text_rasterizer.h"
 
-#include <QGuiApplication>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -99,10 +98,3 @@ TEST(QtTextRasterizer, APictureOnAPageKeepsItsColourAndAlpha) {
 
 }  // namespace
 }  // namespace brisvel
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QGuiApplication qt(argc, argv);
-  return RUN_ALL_TESTS();
-}
