@@ -55,20 +55,24 @@ uint16_t glyph_format4(const Reader& r, size_t at, char32_t c) {
   const size_t segments = *seg_x2 / 2;
   const size_t ends = at + 14, starts = ends + 2 * segments + 2;
   const size_t deltas = starts + 2 * segments, range_offsets = deltas + 2 * segments;
-  for (size_t i = 0; i < segments; ++i) {
-    const auto end = r.u16(ends + 2 * i);
+  // The first segment whose end is at or past the code: end codes ascend.
+  size_t low = 0, high = segments;
+  while (low < high) {
+    const size_t mid = low + (high - low) / 2;
+    const auto end = r.u16(ends + 2 * mid);
     if (!end) return 0;
-    if (*end < c) continue;
-    const auto start = r.u16(starts + 2 * i), delta = r.u16(deltas + 2 * i);
-    const size_t range_at = range_offsets + 2 * i;
-    const auto range_offset = r.u16(range_at);
-    if (!start || !delta || !range_offset || *start > c) return 0;
-    if (*range_offset == 0) return static_cast<uint16_t>(c + *delta);
-    const auto glyph = r.u16(range_at + *range_offset + 2 * (c - *start));
-    if (!glyph || *glyph == 0) return 0;
-    return static_cast<uint16_t>(*glyph + *delta);
+    if (*end < c) low = mid + 1;
+    else high = mid;
   }
-  return 0;
+  if (low == segments) return 0;
+  const auto start = r.u16(starts + 2 * low), delta = r.u16(deltas + 2 * low);
+  const size_t range_at = range_offsets + 2 * low;
+  const auto range_offset = r.u16(range_at);
+  if (!start || !delta || !range_offset || *start > c) return 0;
+  if (*range_offset == 0) return static_cast<uint16_t>(c + *delta);
+  const auto glyph = r.u16(range_at + *range_offset + 2 * (c - *start));
+  if (!glyph || *glyph == 0) return 0;
+  return static_cast<uint16_t>(*glyph + *delta);
 }
 
 uint16_t glyph_format12(const Reader& r, size_t at, char32_t c) {

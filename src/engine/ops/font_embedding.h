@@ -3,11 +3,8 @@
 // when the document is saved.
 #pragma once
 
-#include <cstdint>
 #include <set>
-#include <span>
 #include <string_view>
-#include <vector>
 
 #include "engine/ops/save.h"
 
