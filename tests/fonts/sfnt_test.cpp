@@ -6,6 +6,7 @@
 
 #include <numeric>
 
+#include "engine/fonts/default_font.h"
 #include "fonts/synthetic_font.h"
 
 namespace brisvel::fonts {
@@ -252,6 +253,57 @@ TEST(Sfnt, MalformedInputFailsCleanly) {
   EXPECT_FALSE(SfntFont::parse(FontBytes(whole.begin(), whole.begin() + 5)));
   EXPECT_FALSE(parse_table_directory(FontBytes(whole.begin(), whole.begin() + 100)))
       << "a directory that points outside the file";
+}
+
+// The program's own default font, as fontconfig finds it: a single TrueType
+// font whose Hangul subset keeps every glyph id and FreeType still reads.
+TEST(DefaultFont, NanumGothicIsFoundAndCutDownToThreeSyllables) {
+  const DefaultFont* font = default_font();
+  ASSERT_NE(font, nullptr) << "run tools/setup.sh (fonts-nanum)";
+  EXPECT_EQ(font, default_font()) << "loaded once";
+  EXPECT_TRUE(font->covers(U"가나다 Hello"));
+  EXPECT_FALSE(font->covers(U"\U0001F600"));
+  EXPECT_EQ(sha256(font->bytes()), font->digest());
+  const SfntFont& sfnt = font->sfnt();
+  const std::set<uint16_t> keep = sfnt.glyphs_for({U'가', U'나', U'다'});
+  EXPECT_EQ(keep.size(), 3u) << "Hangul syllables are simple glyphs";
+  const auto subset = sfnt.build_subset(keep);
+  ASSERT_TRUE(subset);
+  EXPECT_LT(subset->size(), font->bytes().size() / 10);
+  EXPECT_EQ(sfnt_checksum(*subset), 0xB1B0AFBAu);
+
+  FT_Library ft = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&ft), 0);
+  FT_Face face = nullptr;
+  ASSERT_EQ(FT_New_Memory_Face(ft, subset->data(), static_cast<FT_Long>(subset->size()), 0, &face), 0);
+  EXPECT_EQ(face->num_glyphs, sfnt.glyph_count());
+  for (char32_t c : {U'가', U'나', U'다', U'라', U'A'}) {
+    const FT_UInt g = FT_Get_Char_Index(face, c);
+    EXPECT_EQ(g, font->glyph_for(c));
+    ASSERT_EQ(FT_Load_Glyph(face, g, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING), 0);
+    EXPECT_EQ(face->glyph->outline.n_points > 0, keep.contains(static_cast<uint16_t>(g)))
+        << uint32_t(c);
+  }
+  FT_Done_Face(face);
+  FT_Done_FreeType(ft);
+}
+
+TEST(DefaultFont, RefusesWhatCannotServe) {
+  EXPECT_FALSE(DefaultFont::load("/nonexistent/font.ttf"));
+  EXPECT_FALSE(DefaultFont::from_bytes({}));
+  // A collection and a CFF font: one FontFile2 of glyf outlines is what PDF text needs.
+  FontBytes collection = font_with({{3, 1, format4_a_to(1)}}).build();
+  std::copy_n("ttcf", 4, collection.begin());
+  EXPECT_FALSE(DefaultFont::from_bytes(collection));
+  FontBytes cff = font_with({{3, 1, format4_a_to(1)}}).build();
+  std::copy_n("OTTO", 4, cff.begin());
+  EXPECT_FALSE(DefaultFont::from_bytes(cff));
+  SyntheticFont without_outlines = font_with({{3, 1, format4_a_to(1)}});
+  without_outlines.extra = {{"CFF ", FontBytes(8, 0)}};
+  EXPECT_FALSE(DefaultFont::from_bytes(without_outlines.build()));
+  EXPECT_FALSE(DefaultFont::from_bytes(font_with({{1, 0, format4_a_to(1)}}).build()))
+      << "no Unicode cmap";
+  EXPECT_TRUE(DefaultFont::from_bytes(font_with({{3, 1, format4_a_to(1)}}).build()));
 }
 
 TEST(Sfnt, ChecksumPadsTheLastWord) {
