@@ -61,7 +61,8 @@ int main() {
   }
   for (int p = 0; p < kPages; ++p) {
     auto line = make_line_object(
-        engine, 1, LineRequest{std::nullopt, "가나다라 마바사 " + std::to_string(p + 1) + "쪽", 14});
+        engine, 1,
+        LineRequest{std::nullopt, "가나다라 마바사 " + std::to_string(p + 1) + "쪽", 14});
     FPDF_PAGE page = engine.page(1, static_cast<uint32_t>(p));
     if (!line || line->font != fonts::LineFont::DefaultFont || !page) {
       std::fprintf(stderr, "font_bench: no default font line on page %d\n", p + 1);

@@ -1,8 +1,8 @@
 // main() of test programs that draw with Qt: a QGuiApplication on the
 // offscreen platform exists before any test runs.
-#include <QGuiApplication>
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <cstdlib>
 
 int main(int argc, char** argv) {

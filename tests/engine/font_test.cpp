@@ -4,12 +4,11 @@
 
 // qpdf's own recommendation: its pointer type is a plain shared_ptr.
 #define POINTERHOLDER_TRANSITION 4
+#include <algorithm>
+#include <memory>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFWriter.hh>
-
-#include <algorithm>
-#include <memory>
 #include <string>
 
 #include "direct_engine.h"
@@ -23,9 +22,9 @@
 namespace brisvel {
 namespace {
 
-using fonts::LineFont;
 using fixtures::FixtureDocument;
 using fixtures::TempDir;
+using fonts::LineFont;
 namespace fs = std::filesystem;
 
 constexpr int kTextObject = 1;   // FPDF_PAGEOBJ_TEXT
@@ -36,12 +35,14 @@ class BlockRasterizer final : public fonts::TextRasterizer {
  public:
   std::optional<fonts::LinePicture> draw_line(std::u32string_view text, int pixel_size) override {
     const int width = 10 * static_cast<int>(text.size()) + 2;
-    fonts::LinePicture picture{{width, pixel_size, std::vector<uint8_t>(size_t(width) * pixel_size, 255)},
-                               std::vector<double>{}};
+    fonts::LinePicture picture{
+        {width, pixel_size, std::vector<uint8_t>(size_t(width) * pixel_size, 255)},
+        std::vector<double>{}};
     for (size_t k = 0; k <= text.size(); ++k) picture.caret_offsets->push_back(10.0 * k);
     return picture;
   }
-  std::optional<fonts::TextExtent> measure_label(std::u32string_view, int, const fonts::DefaultFont*) override {
+  std::optional<fonts::TextExtent> measure_label(std::u32string_view, int,
+                                                 const fonts::DefaultFont*) override {
     return std::nullopt;
   }
   std::optional<fonts::CoverageImage> draw_label(std::u32string_view, int, int, int, int,
@@ -91,14 +92,15 @@ class FontWriting : public ::testing::Test {
 
   // Page 0 of a PDF held in memory, rendered white-backed at 1 pixel a point.
   std::vector<uint8_t> render(const Bytes& pdf, const char* password = nullptr) {
-    pdfium::DocumentHandle doc(&lib(), lib().FPDF_LoadMemDocument64(pdf.data(), pdf.size(), password));
+    pdfium::DocumentHandle doc(&lib(),
+                               lib().FPDF_LoadMemDocument64(pdf.data(), pdf.size(), password));
     if (!doc) return {};
     pdfium::PageHandle page(&lib(), lib().FPDF_LoadPage(doc.get(), 0));
     if (!page) return {};
     constexpr int kW = 300, kH = 200;
     std::vector<uint8_t> pixels(kW * kH * 4);
-    pdfium::BitmapHandle bitmap(&lib(), lib().FPDFBitmap_CreateEx(kW, kH, pdfium::kBitmapBGRx,
-                                                                  pixels.data(), kW * 4));
+    pdfium::BitmapHandle bitmap(
+        &lib(), lib().FPDFBitmap_CreateEx(kW, kH, pdfium::kBitmapBGRx, pixels.data(), kW * 4));
     lib().FPDFBitmap_FillRect(bitmap.get(), 0, 0, kW, kH, 0xFFFFFFFF);
     lib().FPDF_RenderPageBitmap(bitmap.get(), page.get(), 0, 0, kW, kH, 0, 0);
     return pixels;
@@ -129,10 +131,12 @@ TEST_F(FontWriting, ThePolicyPicksTheFontThatCanShowTheText) {
   const Case cases[] = {
       {"plain ASCII", std::nullopt, "Hello", true, LineFont::Helvetica, false, kTextObject},
       {"Hangul", std::nullopt, "Hello 가나", true, LineFont::DefaultFont, false, kTextObject},
-      {"the default font by name", sentinel, "abc", true, LineFont::DefaultFont, false, kTextObject},
+      {"the default font by name", sentinel, "abc", true, LineFont::DefaultFont, false,
+       kTextObject},
       {"an unknown name", "Unknown", "abc", true, LineFont::Helvetica, true, kTextObject},
       {"an unknown name, Hangul", "Unknown", "가", true, LineFont::DefaultFont, true, kTextObject},
-      {"a character no font has", std::nullopt, "가 😀", true, LineFont::Picture, true, kImageObject},
+      {"a character no font has", std::nullopt, "가 😀", true, LineFont::Picture, true,
+       kImageObject},
       {"no default font", std::nullopt, "가나", false, LineFont::Picture, true, kImageObject},
       {"no default font, by name", sentinel, "abc", false, LineFont::Helvetica, true, kTextObject},
   };
@@ -149,8 +153,8 @@ TEST_F(FontWriting, ThePolicyPicksTheFontThatCanShowTheText) {
     EXPECT_EQ(line->caret_offsets.has_value(), c.font == LineFont::Picture) << c.what;
   }
   // Only the lines in the default font count towards its subset.
-  EXPECT_EQ(entry(1).fonts().used_chars, (std::set<char32_t>{U'H', U'e', U'l', U'o', U' ', U'가',
-                                                             U'나', U'a', U'b', U'c'}));
+  EXPECT_EQ(entry(1).fonts().used_chars,
+            (std::set<char32_t>{U'H', U'e', U'l', U'o', U' ', U'가', U'나', U'a', U'b', U'c'}));
   // Without a picture maker, text no font shows cannot be written.
   EXPECT_FALSE(make_line_object(LineServices{lib(), nullptr, nullptr}, entry(1),
                                 LineRequest{std::nullopt, "가", 10}));
@@ -196,7 +200,7 @@ TEST_F(FontWriting, ADocumentFontIsReusedOnlyForCharactersItAlreadyDrew) {
   } cases[] = {
       {"Foox", "Hole", LineFont::DocumentFont, false},
       {"ABCDEF+Foox", "가 Hello", LineFont::DocumentFont, false},
-      {"Foox", "Hx", LineFont::Helvetica, true},      // 'x' may have no glyph in the subset
+      {"Foox", "Hx", LineFont::Helvetica, true},  // 'x' may have no glyph in the subset
       {"Foox", "나", LineFont::DefaultFont, true},
       {"Foo", "Hole", LineFont::Helvetica, true},
   };

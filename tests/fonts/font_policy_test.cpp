@@ -69,7 +69,11 @@ TEST(Policy, StepsFollowTheNameTheTextAndWhatTheFontsCanShow) {
       {"sentinel, Hangul", sentinel, std::nullopt, U"가", true, {DefaultFont, Picture}},
       {"sentinel without the font", sentinel, std::nullopt, U"abc", false, {Helvetica}},
       {"unknown name", "Foo", std::nullopt, U"abc", true, {Helvetica}},
-      {"subset font that drew it all", "Foo", subset_drew_all, U"가", true,
+      {"subset font that drew it all",
+       "Foo",
+       subset_drew_all,
+       U"가",
+       true,
        {DocumentFont, DefaultFont, Picture}},
       {"subset font lacking a character", "Foo", subset_lacks, U"abc", true, {Helvetica}},
       {"font not embedded", "Foo", not_embedded, U"abc", true, {DocumentFont, Helvetica}},
@@ -96,8 +100,8 @@ TEST(Picture, SizesAreClampedAndAlphaScalesCoverage) {
     double w, h;
     int width, height;
   } cases[] = {
-      {100, 30, 102, 30}, {99.2, 29.1, 102, 30}, {0, 0, 2, 1},         {-5, -5, 1, 1},
-      {50000, 30, 8000, 30}, {10, 5000, 12, 2000}, {NAN, INFINITY, 1, 1},
+      {100, 30, 102, 30},    {99.2, 29.1, 102, 30}, {0, 0, 2, 1},          {-5, -5, 1, 1},
+      {50000, 30, 8000, 30}, {10, 5000, 12, 2000},  {NAN, INFINITY, 1, 1},
   };
   for (const auto& c : cases) {
     const PictureSize size = picture_size(c.w, c.h);

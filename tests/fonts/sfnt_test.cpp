@@ -55,12 +55,18 @@ TEST(Cmap, ChoosesTheSubtableByRankThenOrder) {
   };
   const std::vector<Case> cases = {
       {"format 12 over (3,1) format 4", {{3, 1, format4_a_to(1)}, {3, 10, format12_a_to(2)}}, 2},
-      {"(0,4) format 12 ranks with (3,10)", {{0, 4, format12_a_to(3)}, {3, 10, format12_a_to(2)}}, 3},
-      {"(0,3) and (3,1) tie: the first wins", {{0, 3, format4_a_to(1)}, {3, 1, format4_a_to(2)}}, 1},
+      {"(0,4) format 12 ranks with (3,10)",
+       {{0, 4, format12_a_to(3)}, {3, 10, format12_a_to(2)}},
+       3},
+      {"(0,3) and (3,1) tie: the first wins",
+       {{0, 3, format4_a_to(1)}, {3, 1, format4_a_to(2)}},
+       1},
       {"(3,1) over (0,0)", {{0, 0, format4_a_to(3)}, {3, 1, format4_a_to(2)}}, 2},
       {"(0,0) format 4 when alone", {{0, 0, format4_a_to(3)}}, 3},
       {"(1,0) is no Unicode subtable", {{1, 0, format4_a_to(3)}, {3, 1, format4_a_to(1)}}, 1},
-      {"format 12 under (3,1) is not taken for (3,10)", {{3, 1, format12_a_to(2)}, {3, 1, format4_a_to(1)}}, 1},
+      {"format 12 under (3,1) is not taken for (3,10)",
+       {{3, 1, format12_a_to(2)}, {3, 1, format4_a_to(1)}},
+       1},
   };
   for (const Case& c : cases) {
     const FontBytes bytes = font_with(c.cmaps).build();
@@ -73,8 +79,8 @@ TEST(Cmap, ChoosesTheSubtableByRankThenOrder) {
 
 TEST(Cmap, LooksUpGlyphsInBothFormats) {
   const FontBytes format4 = testing::cmap_format4({
-      {'a', 'c', 1, {3, 0, 4}},          // idRangeOffset: 'a'->4, 'b'->none, 'c'->5
-      {0x100, 0x100, 0xFF02, {}},        // delta wraps round: 0x100 + 0xFF02 = 2 mod 65536
+      {'a', 'c', 1, {3, 0, 4}},    // idRangeOffset: 'a'->4, 'b'->none, 'c'->5
+      {0x100, 0x100, 0xFF02, {}},  // delta wraps round: 0x100 + 0xFF02 = 2 mod 65536
       {0xAC00, 0xAC01, static_cast<uint16_t>(6 - 0xAC00), {}},
   });
   const FontBytes format12 =
@@ -88,21 +94,22 @@ TEST(Cmap, LooksUpGlyphsInBothFormats) {
     char32_t c;
     uint16_t in_format4, in_format12;
   };
-  for (const Case& c : std::vector<Case>{{U'a', 4, 0},
-                                         {U'b', 0, 0},
-                                         {U'c', 5, 0},
-                                         {U'd', 0, 0},
-                                         {0x100, 2, 0},
-                                         {0xAC00, 6, 0},
-                                         {0xAC01, 7, 0},
-                                         {0xFFFF, 0, 0},
-                                         {U'A', 0, 1},
-                                         {U'C', 0, 3},
-                                         {0x1F600, 0, 7},
-                                         {0x1F601, 0, 8},
-                                         {0x1F602, 0, 0},
-                                         {0x10000 + 'a', 0, 0},  // past the BMP: no format 4 look-up
-                                         {0x20000, 0, 0}}) {    // glyph id past 65535
+  for (const Case& c :
+       std::vector<Case>{{U'a', 4, 0},
+                         {U'b', 0, 0},
+                         {U'c', 5, 0},
+                         {U'd', 0, 0},
+                         {0x100, 2, 0},
+                         {0xAC00, 6, 0},
+                         {0xAC01, 7, 0},
+                         {0xFFFF, 0, 0},
+                         {U'A', 0, 1},
+                         {U'C', 0, 3},
+                         {0x1F600, 0, 7},
+                         {0x1F601, 0, 8},
+                         {0x1F602, 0, 0},
+                         {0x10000 + 'a', 0, 0},  // past the BMP: no format 4 look-up
+                         {0x20000, 0, 0}}) {     // glyph id past 65535
     EXPECT_EQ(f4->glyph_for(c.c), c.in_format4) << std::hex << uint32_t(c.c);
     EXPECT_EQ(f12->glyph_for(c.c), c.in_format12) << std::hex << uint32_t(c.c);
   }
@@ -195,7 +202,8 @@ TEST(Subset, KeepsGlyphIdsAndCountWithOnlyTheKeptOutlines) {
     FT_Library ft = nullptr;
     ASSERT_EQ(FT_Init_FreeType(&ft), 0);
     FT_Face face = nullptr;
-    ASSERT_EQ(FT_New_Memory_Face(ft, subset.data(), static_cast<FT_Long>(subset.size()), 0, &face), 0);
+    ASSERT_EQ(FT_New_Memory_Face(ft, subset.data(), static_cast<FT_Long>(subset.size()), 0, &face),
+              0);
     EXPECT_EQ(face->num_glyphs, 10);
     for (uint16_t g = 0; g < 10; ++g) {
       ASSERT_EQ(FT_Load_Glyph(face, g, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING), 0) << g;
@@ -228,10 +236,9 @@ TEST(Subset, RefusesWhatItCannotBuild) {
 // closures and subsets answer or refuse, and never read outside the bytes
 // (the sanitizer build checks the reads).
 TEST(Sfnt, MalformedInputFailsCleanly) {
-  const FontBytes whole =
-      font_with({{3, 1, testing::cmap_format4({{'a', 'c', 1, {3, 0, 4}}})},
-                 {3, 10, testing::cmap_format12({{'A', 'C', 4}})}})
-          .build();
+  const FontBytes whole = font_with({{3, 1, testing::cmap_format4({{'a', 'c', 1, {3, 0, 4}}})},
+                                     {3, 10, testing::cmap_format12({{'A', 'C', 4}})}})
+                              .build();
   const auto probe = [](const FontBytes& bytes) {
     // A copy of exactly this size, so reading past it is caught.
     std::vector<uint8_t> exact(bytes);
@@ -275,7 +282,8 @@ TEST(DefaultFont, NanumGothicIsFoundAndCutDownToThreeSyllables) {
   FT_Library ft = nullptr;
   ASSERT_EQ(FT_Init_FreeType(&ft), 0);
   FT_Face face = nullptr;
-  ASSERT_EQ(FT_New_Memory_Face(ft, subset->data(), static_cast<FT_Long>(subset->size()), 0, &face), 0);
+  ASSERT_EQ(FT_New_Memory_Face(ft, subset->data(), static_cast<FT_Long>(subset->size()), 0, &face),
+            0);
   EXPECT_EQ(face->num_glyphs, sfnt.glyph_count());
   for (char32_t c : {U'가', U'나', U'다', U'라', U'A'}) {
     const FT_UInt g = FT_Get_Char_Index(face, c);

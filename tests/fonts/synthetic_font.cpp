@@ -21,12 +21,12 @@ void set16(FontBytes& out, size_t at, uint32_t v) {
 
 FontBytes head_table(bool long_loca) {
   FontBytes t;
-  put32(t, 0x00010000);  // version
-  put32(t, 0x00010000);  // fontRevision
-  put32(t, 0);           // checkSumAdjustment
-  put32(t, 0x5F0F3CF5);  // magic
-  put16(t, 0);           // flags
-  put16(t, 1000);        // unitsPerEm
+  put32(t, 0x00010000);        // version
+  put32(t, 0x00010000);        // fontRevision
+  put32(t, 0);                 // checkSumAdjustment
+  put32(t, 0x5F0F3CF5);        // magic
+  put16(t, 0);                 // flags
+  put16(t, 1000);              // unitsPerEm
   t.resize(t.size() + 16, 0);  // created, modified
   put16(t, 0);
   put16(t, 0);
@@ -83,8 +83,12 @@ FontBytes name_table() {
 
 }  // namespace
 
-uint16_t be16(const FontBytes& b, size_t at) { return static_cast<uint16_t>(b.at(at) << 8 | b.at(at + 1)); }
-uint32_t be32(const FontBytes& b, size_t at) { return uint32_t{be16(b, at)} << 16 | be16(b, at + 2); }
+uint16_t be16(const FontBytes& b, size_t at) {
+  return static_cast<uint16_t>(b.at(at) << 8 | b.at(at + 1));
+}
+uint32_t be32(const FontBytes& b, size_t at) {
+  return uint32_t{be16(b, at)} << 16 | be16(b, at + 2);
+}
 
 FontBytes cmap_format4(std::vector<Format4Segment> segments) {
   segments.push_back({0xFFFF, 0xFFFF, 1, {}});
@@ -138,9 +142,9 @@ FontBytes simple_glyph(int seed) {
   put16(t, 0);
   put16(t, 0);
   put16(t, 500);
-  put16(t, 500);  // bbox
-  put16(t, 2);    // last point of the contour
-  put16(t, 0);    // no instructions
+  put16(t, 500);                                  // bbox
+  put16(t, 2);                                    // last point of the contour
+  put16(t, 0);                                    // no instructions
   for (int i = 0; i < 3; ++i) t.push_back(0x01);  // on curve, 16-bit x and y deltas
   const int xs[] = {0, 250 + seed, 250}, ys[] = {0, 0, 500 - seed};
   for (int x : xs) put16(t, static_cast<uint16_t>(x));
@@ -172,8 +176,8 @@ FontBytes composite_glyph(const std::vector<Component>& components) {
       t.push_back(10);
       t.push_back(20);
     }
-    const int scale_words = c.scale == Component::Scale::One  ? 1
-                            : c.scale == Component::Scale::XY ? 2
+    const int scale_words = c.scale == Component::Scale::One        ? 1
+                            : c.scale == Component::Scale::XY       ? 2
                             : c.scale == Component::Scale::TwoByTwo ? 4
                                                                     : 0;
     for (int k = 0; k < scale_words; ++k) put16(t, k == 0 || k == 3 ? 0x4000 : 0);  // 1.0 F2Dot14
@@ -185,13 +189,17 @@ FontBytes SyntheticFont::build() const {
   const auto count = static_cast<uint16_t>(glyphs.size());
   FontBytes glyf, loca;
   for (const FontBytes& g : glyphs) {
-    if (long_loca) put32(loca, static_cast<uint32_t>(glyf.size()));
-    else put16(loca, static_cast<uint32_t>(glyf.size() / 2));
+    if (long_loca)
+      put32(loca, static_cast<uint32_t>(glyf.size()));
+    else
+      put16(loca, static_cast<uint32_t>(glyf.size() / 2));
     glyf.insert(glyf.end(), g.begin(), g.end());
     glyf.resize((glyf.size() + 3) & ~size_t{3}, 0);
   }
-  if (long_loca) put32(loca, static_cast<uint32_t>(glyf.size()));
-  else put16(loca, static_cast<uint32_t>(glyf.size() / 2));
+  if (long_loca)
+    put32(loca, static_cast<uint32_t>(glyf.size()));
+  else
+    put16(loca, static_cast<uint32_t>(glyf.size() / 2));
 
   FontBytes cmap;
   put16(cmap, 0);
@@ -211,10 +219,15 @@ FontBytes SyntheticFont::build() const {
     put16(hmtx, 0);
   }
 
-  std::map<std::string, FontBytes> tables = {
-      {"head", head_table(long_loca)}, {"hhea", hhea_table(count)}, {"maxp", maxp_table(count)},
-      {"hmtx", hmtx}, {"loca", loca}, {"glyf", glyf}, {"cmap", cmap}, {"post", post_table()},
-      {"name", name_table()}};
+  std::map<std::string, FontBytes> tables = {{"head", head_table(long_loca)},
+                                             {"hhea", hhea_table(count)},
+                                             {"maxp", maxp_table(count)},
+                                             {"hmtx", hmtx},
+                                             {"loca", loca},
+                                             {"glyf", glyf},
+                                             {"cmap", cmap},
+                                             {"post", post_table()},
+                                             {"name", name_table()}};
   for (const auto& [tag, body] : extra) tables[tag] = body;
 
   FontBytes out;

@@ -13,8 +13,8 @@ namespace brisvel {
 namespace {
 
 size_t covered(const fonts::CoverageImage& image) {
-  return static_cast<size_t>(std::count_if(image.coverage.begin(), image.coverage.end(),
-                                           [](uint8_t c) { return c > 0; }));
+  return static_cast<size_t>(
+      std::count_if(image.coverage.begin(), image.coverage.end(), [](uint8_t c) { return c > 0; }));
 }
 
 TEST(QtTextRasterizer, DrawsALineNoSingleFontHasWithACaretAfterEachCharacter) {
@@ -53,7 +53,8 @@ TEST(QtTextRasterizer, ALabelInTheDefaultFontFitsItsBoxOrReachesSixPixels) {
   EXPECT_LT(*pixels, 11) << "a long name shrinks";
   const auto image = fonts::render_text_image(*rasterizer, name, 120, 30, font);
   ASSERT_TRUE(image);
-  EXPECT_GT(std::count_if(image->mask.begin(), image->mask.end(), [](uint8_t m) { return m > 0; }), 50);
+  EXPECT_GT(std::count_if(image->mask.begin(), image->mask.end(), [](uint8_t m) { return m > 0; }),
+            50);
 }
 
 TEST(QtTextRasterizer, APictureOnAPageKeepsItsColourAndAlpha) {
@@ -62,7 +63,8 @@ TEST(QtTextRasterizer, APictureOnAPageKeepsItsColourAndAlpha) {
   doc.pages.push_back({300, 200, 0, ""});
   fixtures::write_file(dir / "blank.pdf", fixtures::make_pdf(doc));
   testing::DirectEngine e;
-  e.engine = std::make_unique<Engine>(testing::pdfium_for_tests(), e.sink, make_qt_text_rasterizer());
+  e.engine =
+      std::make_unique<Engine>(testing::pdfium_for_tests(), e.sink, make_qt_text_rasterizer());
   e.only<DocumentOpened>(OpenDocument{dir / "blank.pdf", std::nullopt, 1});
   const pdfium::PdfiumLibrary& lib = e.engine->lib();
 
@@ -81,8 +83,8 @@ TEST(QtTextRasterizer, APictureOnAPageKeepsItsColourAndAlpha) {
   lib.FPDFPage_InsertObject(page, line->object.release());
   constexpr int kW = 300, kH = 200;
   std::vector<uint8_t> pixels(kW * kH * 4);
-  pdfium::BitmapHandle bitmap(&lib, lib.FPDFBitmap_CreateEx(kW, kH, pdfium::kBitmapBGRx,
-                                                            pixels.data(), kW * 4));
+  pdfium::BitmapHandle bitmap(
+      &lib, lib.FPDFBitmap_CreateEx(kW, kH, pdfium::kBitmapBGRx, pixels.data(), kW * 4));
   lib.FPDFBitmap_FillRect(bitmap.get(), 0, 0, kW, kH, 0xFFFFFFFF);
   lib.FPDF_RenderPageBitmap(bitmap.get(), page, 0, 0, kW, kH, 0, 0);
   int lightest_green = 255, drawn = 0;

@@ -15,7 +15,8 @@ namespace {
 std::optional<std::vector<uint8_t>> read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
   if (in.bad()) return std::nullopt;
   return bytes;
 }
@@ -24,8 +25,8 @@ std::optional<std::vector<uint8_t>> read_file(const std::filesystem::path& path)
 // fonts ('OTTO') cannot be embedded as one FontFile2 and subset by glyf/loca.
 bool is_single_truetype(std::span<const uint8_t> bytes) {
   if (bytes.size() < 4) return false;
-  const uint32_t version = uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 |
-                           uint32_t{bytes[2]} << 8 | bytes[3];
+  const uint32_t version =
+      uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
   return version == 0x00010000 || version == 0x74727565;
 }
 

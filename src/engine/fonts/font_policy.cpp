@@ -14,8 +14,10 @@ constexpr int kMaxPictureWidth = 8000;
 std::string reduced(std::string_view name) {
   std::string out;
   for (char c : name) {
-    if (c >= 'A' && c <= 'Z') out += static_cast<char>(c - 'A' + 'a');
-    else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) out += c;
+    if (c >= 'A' && c <= 'Z')
+      out += static_cast<char>(c - 'A' + 'a');
+    else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+      out += c;
   }
   return out;
 }
@@ -38,7 +40,8 @@ std::vector<LineFont> policy_steps(std::optional<std::string_view> font_name,
     steps.push_back(LineFont::Helvetica);
     return steps;
   }
-  if (default_font_covers && std::find(steps.begin(), steps.end(), LineFont::DefaultFont) == steps.end())
+  if (default_font_covers &&
+      std::find(steps.begin(), steps.end(), LineFont::DefaultFont) == steps.end())
     steps.push_back(LineFont::DefaultFont);
   steps.push_back(LineFont::Picture);
   return steps;

@@ -61,8 +61,10 @@ uint16_t glyph_format4(const Reader& r, size_t at, char32_t c) {
     const size_t mid = low + (high - low) / 2;
     const auto end = r.u16(ends + 2 * mid);
     if (!end) return 0;
-    if (*end < c) low = mid + 1;
-    else high = mid;
+    if (*end < c)
+      low = mid + 1;
+    else
+      high = mid;
   }
   if (low == segments) return 0;
   const auto start = r.u16(starts + 2 * low), delta = r.u16(deltas + 2 * low);
@@ -96,9 +98,9 @@ uint16_t glyph_format12(const Reader& r, size_t at, char32_t c) {
 }
 
 // Tables a subset keeps, in ascending tag order.
-constexpr std::array<std::string_view, 14> kSubsetTables = {
-    "OS/2", "cmap", "cvt ", "fpgm", "gasp", "glyf", "head",
-    "hhea", "hmtx", "loca", "maxp", "name", "post", "prep"};
+constexpr std::array<std::string_view, 14> kSubsetTables = {"OS/2", "cmap", "cvt ", "fpgm", "gasp",
+                                                            "glyf", "head", "hhea", "hmtx", "loca",
+                                                            "maxp", "name", "post", "prep"};
 
 constexpr size_t kHeadLocFormat = 50;
 constexpr size_t kHeadChecksumAdjustment = 8;
@@ -350,8 +352,7 @@ uint32_t sfnt_checksum(std::span<const uint8_t> bytes) {
   uint32_t sum = 0;
   for (size_t i = 0; i < bytes.size(); i += 4) {
     uint32_t word = 0;
-    for (size_t k = 0; k < 4; ++k)
-      word = word << 8 | (i + k < bytes.size() ? bytes[i + k] : 0);
+    for (size_t k = 0; k < 4; ++k) word = word << 8 | (i + k < bytes.size() ? bytes[i + k] : 0);
     sum += word;
   }
   return sum;

@@ -41,7 +41,8 @@ struct CmapSubtable {
 
 // The best Unicode subtable: format 12 over format 4, Windows and Unicode
 // platforms over other Unicode encodings; the first of equal rank wins.
-std::optional<CmapSubtable> choose_cmap(std::span<const uint8_t> font, const TableDirectory& tables);
+std::optional<CmapSubtable> choose_cmap(std::span<const uint8_t> font,
+                                        const TableDirectory& tables);
 
 // The glyph of `c` in `cmap`; 0 when there is none or the subtable is damaged.
 uint16_t glyph_for(std::span<const uint8_t> font, CmapSubtable cmap, char32_t c);
@@ -66,8 +67,8 @@ struct SfntFont {
   // `glyphs` (those below the glyph count) and every glyph their composites
   // are built from, at any depth.
   std::set<uint16_t> glyph_closure(const std::set<uint16_t>& glyphs) const;
-  // The glyphs of `chars` with their components; glyph 0 only when a
-  // character maps to it, which a usable cmap never does.
+  // The glyphs of `chars` with their components. A character without a
+  // glyph adds nothing: glyph 0 is what "no glyph" looks like.
   std::set<uint16_t> glyphs_for(const std::set<char32_t>& chars) const;
 
   // The same font with every glyph outside `keep` left empty: glyph ids and

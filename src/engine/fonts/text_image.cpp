@@ -5,8 +5,8 @@
 
 namespace brisvel::fonts {
 
-std::optional<int> label_pixel_size(TextRasterizer& rasterizer, std::u32string_view text,
-                                    int width, int height, const DefaultFont* font) {
+std::optional<int> label_pixel_size(TextRasterizer& rasterizer, std::u32string_view text, int width,
+                                    int height, const DefaultFont* font) {
   if (width <= 0 || height <= 0) return std::nullopt;
   double size = height / 2.7;
   for (;;) {

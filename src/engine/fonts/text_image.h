@@ -61,8 +61,8 @@ inline constexpr int kSmallestLabelPixels = 6;
 
 // The label's font height: from height / 2.7, shrunk by a tenth while the
 // label does not fit and the height is 7 pixels or more.
-std::optional<int> label_pixel_size(TextRasterizer& rasterizer, std::u32string_view text,
-                                    int width, int height, const DefaultFont* font);
+std::optional<int> label_pixel_size(TextRasterizer& rasterizer, std::u32string_view text, int width,
+                                    int height, const DefaultFont* font);
 
 // `text` in the label colour over a mask, vertically centred in width x height.
 std::optional<TextImage> render_text_image(TextRasterizer& rasterizer, std::u32string_view text,

@@ -1,6 +1,5 @@
 #include "engine/ops/font_embedding.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "engine/document.h"
@@ -26,9 +25,9 @@ qpdf::StreamMatch whole_font(const fonts::DefaultFont& font) {
 // that cannot be told, it is taken to have: a document kept whole is only larger.
 bool held_font_before(const DocumentEntry& entry, const fonts::DefaultFont& font) {
   const std::span<const uint8_t> memory = entry.memory_bytes();
-  const std::optional<bool> found = memory.empty()
-                                        ? qpdf::contains_matching_stream(entry.path(), whole_font(font))
-                                        : qpdf::contains_matching_stream(memory, whole_font(font));
+  const std::optional<bool> found =
+      memory.empty() ? qpdf::contains_matching_stream(entry.path(), whole_font(font))
+                     : qpdf::contains_matching_stream(memory, whole_font(font));
   return found.value_or(true);
 }
 
@@ -41,8 +40,8 @@ FPDF_FONT document_font(const pdfium::PdfiumLibrary& lib, DocumentEntry& entry,
   const std::vector<uint8_t>& bytes = font.bytes();
   // CID-keyed: text objects take glyph ids as character codes.
   fonts.default_handle = pdfium::FontHandle(
-      &lib, lib.FPDFText_LoadFont(entry.document(), bytes.data(), static_cast<uint32_t>(bytes.size()),
-                                  kFontTrueType, 1));
+      &lib, lib.FPDFText_LoadFont(entry.document(), bytes.data(),
+                                  static_cast<uint32_t>(bytes.size()), kFontTrueType, 1));
   if (fonts.default_handle && !fonts.default_font_preexisting)
     fonts.default_font_preexisting = held_font_before(entry, font);
   return fonts.default_handle.get();
@@ -63,9 +62,9 @@ Bytes subset_default_font(Bytes saved, const fonts::DefaultFont& font,
     const fonts::SfntFont& sfnt = font.sfnt();
     const auto subset = sfnt.build_subset(sfnt.glyphs_for(used_chars));
     if (!subset) return saved;
-    auto replaced = qpdf::replace_matching_streams(saved, whole_font(font), *subset,
-                                                   std::string(tr("파일을 저장하지 못했습니다",
-                                                                  "Could not save the file")));
+    auto replaced = qpdf::replace_matching_streams(
+        saved, whole_font(font), *subset,
+        std::string(tr("파일을 저장하지 못했습니다", "Could not save the file")));
     auto* done = std::get_if<qpdf::ReplacedStreams>(&replaced);
     if (!done || done->count == 0) return saved;
     return std::move(done->pdf);

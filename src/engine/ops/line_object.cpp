@@ -36,7 +36,8 @@ std::optional<fonts::DocumentFontFit> fit_of(const std::vector<const FontMapEntr
                                              std::u32string_view text) {
   if (named.empty()) return std::nullopt;
   std::set<char32_t> drawn;
-  for (const FontMapEntry* font : named) drawn.insert(font->chars_drawn.begin(), font->chars_drawn.end());
+  for (const FontMapEntry* font : named)
+    drawn.insert(font->chars_drawn.begin(), font->chars_drawn.end());
   // A space needs no outline, and the words it separated may have been drawn
   // apart without one.
   const bool every = std::all_of(text.begin(), text.end(),
@@ -47,22 +48,33 @@ std::optional<fonts::DocumentFontFit> fit_of(const std::vector<const FontMapEntr
 class LineMaker {
  public:
   LineMaker(const LineServices& services, DocumentEntry& entry, const LineRequest& request)
-      : s_(services), lib_(services.lib), entry_(entry), request_(request),
+      : s_(services),
+        lib_(services.lib),
+        entry_(entry),
+        request_(request),
         text_(from_utf8(request.text)) {}
 
   std::optional<LineObject> make() {
     const auto named = request_.font_name ? fonts_named(entry_, *request_.font_name)
                                           : std::vector<const FontMapEntry*>{};
     const bool default_covers = s_.default_font && s_.default_font->covers(text_);
-    const auto steps = fonts::policy_steps(request_.font_name, fit_of(named, text_), text_,
-                                           default_covers);
+    const auto steps =
+        fonts::policy_steps(request_.font_name, fit_of(named, text_), text_, default_covers);
     for (LineFont step : steps) {
       std::optional<LineObject> line;
       switch (step) {
-        case LineFont::DocumentFont: line = document_text(named.front()->handle); break;
-        case LineFont::Helvetica: line = helvetica_text(); break;
-        case LineFont::DefaultFont: line = default_text(); break;
-        case LineFont::Picture: line = picture(); break;
+        case LineFont::DocumentFont:
+          line = document_text(named.front()->handle);
+          break;
+        case LineFont::Helvetica:
+          line = helvetica_text();
+          break;
+        case LineFont::DefaultFont:
+          line = default_text();
+          break;
+        case LineFont::Picture:
+          line = picture();
+          break;
       }
       if (!line) {
         // Plain ASCII that Helvetica cannot take has nowhere else to go.
@@ -109,11 +121,13 @@ class LineMaker {
   }
 
   std::optional<LineObject> helvetica_text() {
-    return with_unicode_text(lib_.FPDFPageObj_NewTextObj(entry_.document(), "Helvetica", request_.size));
+    return with_unicode_text(
+        lib_.FPDFPageObj_NewTextObj(entry_.document(), "Helvetica", request_.size));
   }
 
   std::optional<LineObject> document_text(FPDF_FONT font) {
-    return with_unicode_text(lib_.FPDFPageObj_CreateTextObj(entry_.document(), font, request_.size));
+    return with_unicode_text(
+        lib_.FPDFPageObj_CreateTextObj(entry_.document(), font, request_.size));
   }
 
   std::optional<LineObject> default_text() {
@@ -122,8 +136,8 @@ class LineMaker {
     if (!font) return std::nullopt;
     std::vector<uint32_t> glyphs;
     for (char32_t c : text_) glyphs.push_back(s_.default_font->glyph_for(c));
-    pdfium::PageObjectHandle made(&lib_,
-                                  lib_.FPDFPageObj_CreateTextObj(entry_.document(), font, request_.size));
+    pdfium::PageObjectHandle made(
+        &lib_, lib_.FPDFPageObj_CreateTextObj(entry_.document(), font, request_.size));
     if (!made || !lib_.FPDFText_SetCharcodes(made.get(), glyphs.data(), glyphs.size()))
       return std::nullopt;
     auto line = finished(made.release());
@@ -138,7 +152,8 @@ class LineMaker {
     if (!drawn) return std::nullopt;
     const fonts::CoverageImage& image = drawn->image;
     const size_t count = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
-    if (image.width <= 0 || image.height <= 0 || image.coverage.size() != count) return std::nullopt;
+    if (image.width <= 0 || image.height <= 0 || image.coverage.size() != count)
+      return std::nullopt;
     std::vector<uint8_t> bgra(count * 4);
     for (size_t i = 0; i < count; ++i) {
       bgra[4 * i] = request_.blue;
@@ -146,9 +161,9 @@ class LineMaker {
       bgra[4 * i + 2] = request_.red;
       bgra[4 * i + 3] = fonts::alpha_from_coverage(request_.alpha, image.coverage[i]);
     }
-    pdfium::BitmapHandle bitmap(&lib_, lib_.FPDFBitmap_CreateEx(image.width, image.height,
-                                                                pdfium::kBitmapBGRA, bgra.data(),
-                                                                image.width * 4));
+    pdfium::BitmapHandle bitmap(
+        &lib_, lib_.FPDFBitmap_CreateEx(image.width, image.height, pdfium::kBitmapBGRA, bgra.data(),
+                                        image.width * 4));
     pdfium::PageObjectHandle made(&lib_, lib_.FPDFPageObj_NewImageObj(entry_.document()));
     if (!bitmap || !made || !lib_.FPDFImageObj_SetBitmap(nullptr, 0, made.get(), bitmap.get()))
       return std::nullopt;
@@ -232,7 +247,8 @@ void learn_document_fonts(OpContext& context, DocId doc, uint32_t page) {
       auto known = std::find_if(map.begin(), map.end(),
                                 [&](const FontMapEntry& e) { return e.handle == font; });
       if (known == map.end()) {
-        map.push_back({base_font_name(lib, font), font, lib.FPDFFont_GetIsEmbedded(font) != 0, {}, 0});
+        map.push_back(
+            {base_font_name(lib, font), font, lib.FPDFFont_GetIsEmbedded(font) != 0, {}, 0});
         known = std::prev(map.end());
       }
       const char32_t c = lib.FPDFText_GetUnicode(text.get(), i);

@@ -9,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 #include <QTextLayout>
-
 #include <map>
 
 #include "engine/fonts/default_font.h"
@@ -38,7 +37,8 @@ fonts::CoverageImage coverage_of(const QImage& image) {
   out.coverage.reserve(static_cast<size_t>(image.width()) * static_cast<size_t>(image.height()));
   for (int y = 0; y < image.height(); ++y) {
     const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = 0; x < image.width(); ++x) out.coverage.push_back(static_cast<uint8_t>(qAlpha(row[x])));
+    for (int x = 0; x < image.width(); ++x)
+      out.coverage.push_back(static_cast<uint8_t>(qAlpha(row[x])));
   }
   return out;
 }
@@ -55,8 +55,8 @@ class QtTextRasterizer final : public fonts::TextRasterizer {
  public:
   std::optional<fonts::LinePicture> draw_line(std::u32string_view text, int pixel_size) override {
     const QString line = qstring(text);
-    const QFont font = pixel_font(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family(),
-                                  pixel_size);
+    const QFont font =
+        pixel_font(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family(), pixel_size);
     const QFontMetricsF metrics(font);
     const fonts::PictureSize size =
         fonts::picture_size(metrics.horizontalAdvance(line), metrics.height());
@@ -78,8 +78,8 @@ class QtTextRasterizer final : public fonts::TextRasterizer {
     return fonts::TextExtent{box.width(), box.height()};
   }
 
-  std::optional<fonts::CoverageImage> draw_label(std::u32string_view text, int pixel_size, int width,
-                                                 int height, int top,
+  std::optional<fonts::CoverageImage> draw_label(std::u32string_view text, int pixel_size,
+                                                 int width, int height, int top,
                                                  const fonts::DefaultFont* font) override {
     QImage image = transparent_image(width, height);
     if (image.isNull()) return std::nullopt;
@@ -117,14 +117,16 @@ class QtTextRasterizer final : public fonts::TextRasterizer {
     auto known = families_.find(font);
     if (known == families_.end()) {
       const auto& bytes = font->bytes();
-      const int id = QFontDatabase::addApplicationFontFromData(
-          QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
-      const QStringList names = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
-      known = families_
-                  .emplace(font, names.isEmpty()
-                                     ? QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()
-                                     : names.front())
-                  .first;
+      const int id = QFontDatabase::addApplicationFontFromData(QByteArray(
+          reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+      const QStringList names =
+          id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+      known =
+          families_
+              .emplace(font, names.isEmpty()
+                                 ? QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()
+                                 : names.front())
+              .first;
     }
     return known->second;
   }
