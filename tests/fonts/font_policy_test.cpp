@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/fonts/default_font.h"
 #include "engine/fonts/text_image.h"
 
