@@ -43,6 +43,7 @@ void DocumentEntry::adopt(pdfium::DocumentHandle document) {
 void DocumentEntry::close_content() {
   page_cache_.close_all();
   form_.reset();
+  fonts_ = {};
   document_.reset();
 }
 

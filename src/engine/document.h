@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
+#include "engine/document_fonts.h"
 #include "engine/form_env.h"
 #include "engine/page_cache.h"
 #include "engine/pdfium/file_access.h"
@@ -50,6 +52,13 @@ class DocumentEntry {
   // file do not read its cross-reference data again.
   std::optional<bool>& had_object_streams() { return had_object_streams_; }
 
+  // Fonts for new text; they go with the content on reload.
+  DocumentFonts& fonts() { return fonts_; }
+  const DocumentFonts& fonts() const { return fonts_; }
+  // The bytes the content was read from when it came from memory (a reload);
+  // empty for a document read from its file.
+  std::span<const uint8_t> memory_bytes() const { return bytes_; }
+
   // Replaces the content by a document read from `bytes`, which the entry then
   // owns. The open document is untouched when the bytes cannot be read.
   bool reload(std::vector<uint8_t> bytes);
@@ -80,6 +89,8 @@ class DocumentEntry {
   std::unique_ptr<pdfium::FileReader> reader_;
   std::vector<uint8_t> bytes_;
   pdfium::DocumentHandle document_;
+  // After the document, so its font handle closes first.
+  DocumentFonts fonts_;
   uint32_t page_count_ = 0;
   uint32_t sizes_read_ = 0;
   Permissions permissions_ = 0;

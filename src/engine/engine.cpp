@@ -3,6 +3,7 @@
 #include <new>
 #include <type_traits>
 
+#include "engine/fonts/default_font.h"
 #include "engine/ops/annotate.h"
 #include "engine/ops/page_text.h"
 #include "engine/ops/save.h"
@@ -12,18 +13,21 @@
 
 namespace brisvel {
 
-Engine::Engine(std::shared_ptr<const pdfium::PdfiumLibrary> lib, EventSink& sink)
-    : lib_(std::move(lib)), sink_(sink) {}
+Engine::Engine(std::shared_ptr<const pdfium::PdfiumLibrary> lib, EventSink& sink,
+               std::shared_ptr<fonts::TextRasterizer> rasterizer)
+    : lib_(std::move(lib)), sink_(sink), rasterizer_(std::move(rasterizer)) {}
 
 Engine::~Engine() { close_all(); }
 
-HandlerFactory Engine::factory(std::filesystem::path dir) {
-  return [dir = std::move(dir)](EventSink& sink)
+HandlerFactory Engine::factory(std::filesystem::path dir,
+                               std::shared_ptr<fonts::TextRasterizer> rasterizer) {
+  return [dir = std::move(dir), rasterizer = std::move(rasterizer)](EventSink& sink)
              -> std::variant<std::unique_ptr<WorkHandler>, std::string> {
     auto loaded = pdfium::load_pdfium(dir);
     if (auto* message = std::get_if<std::string>(&loaded)) return *message;
     return std::make_unique<Engine>(
-        std::get<std::shared_ptr<const pdfium::PdfiumLibrary>>(std::move(loaded)), sink);
+        std::get<std::shared_ptr<const pdfium::PdfiumLibrary>>(std::move(loaded)), sink,
+        rasterizer);
   };
 }
 
@@ -189,6 +193,14 @@ std::vector<std::filesystem::path> Engine::open_paths() const {
   for (const auto& [doc, entry] : documents_) paths.push_back(entry->path());
   return paths;
 }
+
+std::vector<DocumentEntry*> Engine::documents() {
+  std::vector<DocumentEntry*> entries;
+  for (auto& [doc, entry] : documents_) entries.push_back(entry.get());
+  return entries;
+}
+
+const fonts::DefaultFont* Engine::default_font() { return fonts::default_font(); }
 
 void Engine::render(const RenderItem& item) {
   DocumentEntry* entry = document(item.doc);

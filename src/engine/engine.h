@@ -19,11 +19,15 @@ namespace brisvel {
 
 class Engine final : public WorkHandler, public OpContext {
  public:
-  Engine(std::shared_ptr<const pdfium::PdfiumLibrary> lib, EventSink& sink);
+  // `rasterizer` draws pictures of text no font can show; without one such
+  // text cannot be written.
+  Engine(std::shared_ptr<const pdfium::PdfiumLibrary> lib, EventSink& sink,
+         std::shared_ptr<fonts::TextRasterizer> rasterizer = nullptr);
   ~Engine() override;
 
   // The handler factory for engine_thread_main: loads libpdfium.so from `dir`.
-  static HandlerFactory factory(std::filesystem::path dir);
+  static HandlerFactory factory(std::filesystem::path dir,
+                                std::shared_ptr<fonts::TextRasterizer> rasterizer = nullptr);
 
   // ---- WorkHandler ----
   BackgroundWork background() const override;
@@ -48,6 +52,9 @@ class Engine final : public WorkHandler, public OpContext {
   std::optional<Failure> reload(DocId doc, std::vector<uint8_t> bytes) override;
   void set_deferred_notice(Notice notice) override { deferred_notice_ = std::move(notice); }
   UndoStacks& undo_stacks() override { return undo_; }
+  std::vector<DocumentEntry*> documents() override;
+  const fonts::DefaultFont* default_font() override;
+  fonts::TextRasterizer* text_rasterizer() override { return rasterizer_.get(); }
 
  private:
   friend struct RequestDispatch;
@@ -59,6 +66,7 @@ class Engine final : public WorkHandler, public OpContext {
 
   std::shared_ptr<const pdfium::PdfiumLibrary> lib_;
   EventSink& sink_;
+  std::shared_ptr<fonts::TextRasterizer> rasterizer_;
   std::map<DocId, std::unique_ptr<DocumentEntry>> documents_;
   // Pages the live text editor works on; never evicted from a page cache.
   DocId pinned_doc_ = 0;

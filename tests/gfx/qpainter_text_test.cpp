@@ -2,7 +2,6 @@
 // the box's edge, the ellipsis on the baseline like the letters before it.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <cstdlib>
@@ -86,10 +85,3 @@ TEST(QPainterText, TheEllipsisSitsOnTheBaseline) {
 
 }  // namespace
 }  // namespace brisvel
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QGuiApplication qt(argc, argv);
-  return RUN_ALL_TESTS();
-}

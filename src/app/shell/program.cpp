@@ -4,6 +4,7 @@
 #include "app/shell/theme_follower.h"
 #include "engine/engine.h"
 #include "gfx/qpainter_canvas.h"
+#include "platform/text_raster/qt_text_rasterizer.h"
 
 namespace brisvel {
 
@@ -32,7 +33,7 @@ Program::Program(SettingsStore& settings) {
   });
   MainWidget* window = &window_;
   start_engine_thread(queue_, EventSink(events_, [window] { window->post_engine_wake(); }),
-                      Engine::factory(pdfium::program_dir()));
+                      Engine::factory(pdfium::program_dir(), make_qt_text_rasterizer()));
 }
 
 Program::~Program() {

@@ -17,6 +17,11 @@
 
 namespace brisvel {
 
+namespace fonts {
+class DefaultFont;
+class TextRasterizer;
+}  // namespace fonts
+
 class OpContext {
  public:
   virtual ~OpContext() = default;
@@ -36,6 +41,13 @@ class OpContext {
   // A notice a tool job leaves to be sent after its ToolFinished.
   virtual void set_deferred_notice(Notice notice) = 0;
   virtual UndoStacks& undo_stacks() = 0;
+  // Every open document.
+  virtual std::vector<DocumentEntry*> documents() = 0;
+  // The font new text is written with when no other can show it; null when
+  // the system has none.
+  virtual const fonts::DefaultFont* default_font() = 0;
+  // Draws the text no font can show; null when the program has no way to.
+  virtual fonts::TextRasterizer* text_rasterizer() = 0;
 };
 
 }  // namespace brisvel

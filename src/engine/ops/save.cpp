@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/ops/context.h"
+#include "engine/ops/font_embedding.h"
 #include "engine/pdfium/file_write.h"
 #include "engine/pdfium/incremental_xref.h"
 #include "engine/qpdf/qpdf.h"
@@ -49,10 +50,6 @@ Failure no_such_document(DocId doc) {
   return could_not_save("no open document " + std::to_string(doc));
 }
 
-// Hook for the embedded default font: no text is written with it yet, so
-// there is no subset to cut and the bytes pass unchanged.
-BytesOrFailure subset_default_font(Bytes bytes) { return bytes; }
-
 // Hook for edited bookmarks: they cannot be edited yet, so the bytes pass
 // unchanged.
 BytesOrFailure write_edited_outline(Bytes bytes) { return bytes; }
@@ -84,9 +81,7 @@ BytesOrFailure current_document_bytes(OpContext& context, DocId doc, PendingRewr
   try {
     DocumentEntry* entry = context.document(doc);
     if (!entry) return no_such_document(doc);
-    BytesOrFailure bytes =
-        saved_bytes(context.lib(), entry->document(), pdfium::kSaveNoIncremental);
-    if (auto* saved = std::get_if<Bytes>(&bytes)) bytes = subset_default_font(std::move(*saved));
+    BytesOrFailure bytes = save_with_font_subset(context, *entry, pdfium::kSaveNoIncremental);
     if (rewrites.has_redactions)
       if (auto* saved = std::get_if<Bytes>(&bytes)) bytes = rewrite_reachable_objects(*saved);
     if (auto* saved = std::get_if<Bytes>(&bytes)) bytes = write_edited_outline(std::move(*saved));
@@ -151,14 +146,21 @@ ToolOutcome run_save_as(OpContext& context, const SaveAs& job, PendingRewrites r
       // A full rewrite moves every byte and breaks each signature's digest;
       // an incremental update appends the changes and leaves every signed
       // byte range as it was.
+<<<<<<< HEAD
       BytesOrFailure bytes = saved_bytes(lib, document, pdfium::kSaveIncremental);
       if (auto* failure = std::get_if<Failure>(&bytes)) return std::move(*failure);
       pdfium::complete_incremental_xref_stream(std::get<Bytes>(bytes));
       failed = write_bytes_to_path(job.path, std::get<Bytes>(bytes));
     } else if (rewrites.has_redactions || keeps_object_streams(lib, *entry)) {
+=======
+      failed = save_document_to_path(lib, document, job.path, pdfium::kSaveIncremental);
+    } else if (const bool packed_streams = !rewrites.has_redactions &&
+                                           keeps_object_streams(lib, *entry);
+               packed_streams || rewrites.has_redactions || needs_font_subset(*entry)) {
+>>>>>>> fonts
       BytesOrFailure bytes = current_document_bytes(context, job.doc, rewrites);
       if (auto* failure = std::get_if<Failure>(&bytes)) return std::move(*failure);
-      if (!rewrites.has_redactions) {
+      if (packed_streams) {
         // PDFium writes every object on its own; a file that came with object
         // streams would come out several times larger. When qpdf cannot pack
         // it, the larger file is still a correct one.

@@ -261,6 +261,7 @@ inline constexpr int kFormTypeAcroForm = 1;
   X(FPDFTextObj_GetFontSize, FPDF_BOOL, (FPDF_PAGEOBJECT text_object, float* size))             \
   X(FPDFTextObj_GetFont, FPDF_FONT, (FPDF_PAGEOBJECT text_object))                              \
   X(FPDFFont_GetBaseFontName, size_t, (FPDF_FONT font, char* buffer, size_t length))            \
+  X(FPDFFont_GetIsEmbedded, int, (FPDF_FONT font))                                              \
   /* Image objects */                                                                           \
   X(FPDFPageObj_NewImageObj, FPDF_PAGEOBJECT, (FPDF_DOCUMENT document))                         \
   /* Forms */                                                                                   \

@@ -10,6 +10,8 @@
 #include <qpdf/QPDFXRefEntry.hh>
 
 #include <memory>
+#include <string>
+#include <type_traits>
 #include <new>
 
 namespace brisvel::qpdf {
@@ -17,8 +19,8 @@ namespace {
 
 // Runs `body`, turning anything qpdf (or the allocator) throws into a Failure
 // with `message` for the user and the exception's text as the cause.
-template <typename Body>
-std::variant<Bytes, Failure> guarded(const Message& message, Body&& body) {
+template <typename Body, typename Result = std::invoke_result_t<Body>>
+Result guarded(const Message& message, Body&& body) {
   try {
     return body();
   } catch (const QPDFExc& e) {
@@ -47,7 +49,86 @@ bool encrypted(QPDF& document) {
   return document.isEncrypted() || document.getTrailer().getKey("/Encrypt").isDictionary();
 }
 
+// Whether `stream` matches, deciding by its dictionary before decoding it.
+bool matches(QPDFObjectHandle stream, const StreamMatch& match) {
+  QPDFObjectHandle dict = stream.getDict();
+  QPDFObjectHandle length1 = dict.getKey("/Length1");
+  if (length1.isInteger()) {
+    if (length1.getIntValue() != static_cast<long long>(match.length)) return false;
+  } else {
+    QPDFObjectHandle stored = dict.getKey("/Length");
+    if (!stored.isInteger() || stored.getIntValue() < 0 ||
+        static_cast<unsigned long long>(stored.getIntValue()) > match.length)
+      return false;
+  }
+  std::shared_ptr<Buffer> data;
+  try {
+    data = stream.getStreamData(qpdf_dl_generalized);
+  } catch (const QPDFExc&) {
+    return false;  // a filter qpdf cannot undo: not a stream this program wrote
+  }
+  if (!data || data->getSize() != match.length) return false;
+  return match.same_bytes(std::span<const uint8_t>(data->getBuffer(), data->getSize()));
+}
+
+bool contains_matching_stream(QPDF& document, const StreamMatch& match) {
+  for (QPDFObjectHandle& object : document.getAllObjects())
+    if (object.isStream() && matches(object, match)) return true;
+  return false;
+}
+
 }  // namespace
+
+std::variant<ReplacedStreams, Failure> replace_matching_streams(
+    std::span<const uint8_t> pdf, const StreamMatch& match, std::span<const uint8_t> replacement,
+    const Message& refused) {
+  return guarded(refused, [&]() -> std::variant<ReplacedStreams, Failure> {
+    std::unique_ptr<QPDF> document = read_memory(pdf);
+    ReplacedStreams result;
+    const std::string content(replacement.begin(), replacement.end());
+    for (QPDFObjectHandle& object : document->getAllObjects()) {
+      if (!object.isStream() || !matches(object, match)) continue;
+      // Null filter and parameters: the content is stored as given, and the
+      // writer compresses it.
+      object.replaceStreamData(content, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+      object.getDict().replaceKey("/Length1",
+                                  QPDFObjectHandle::newInteger(static_cast<long long>(content.size())));
+      ++result.count;
+    }
+    if (result.count == 0) return result;
+    QPDFWriter writer(*document);
+    writer.setOutputMemory();
+    writer.setLinearization(false);
+    // Other streams pass as they are: decoding and compressing them again
+    // would cost time and change nothing a reader sees.
+    writer.setDecodeLevel(qpdf_dl_none);
+    writer.write();
+    result.pdf = written_bytes(writer);
+    return result;
+  });
+}
+
+std::optional<bool> contains_matching_stream(const std::filesystem::path& path,
+                                             const StreamMatch& match) {
+  try {
+    QPDF document;
+    document.setSuppressWarnings(true);
+    document.processFile(path.c_str());
+    return contains_matching_stream(document, match);
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+std::optional<bool> contains_matching_stream(std::span<const uint8_t> pdf,
+                                             const StreamMatch& match) {
+  try {
+    std::unique_ptr<QPDF> document = read_memory(pdf);
+    return contains_matching_stream(*document, match);
+  } catch (...) {
+    return std::nullopt;
+  }
+}
 
 bool uses_object_streams(const std::filesystem::path& path) {
   try {

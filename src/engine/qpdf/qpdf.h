@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <span>
 #include <variant>
 #include <vector>
@@ -31,5 +33,32 @@ bool uses_object_streams(const std::filesystem::path& path);
 // cross-reference stream; streams keep their filters. Refuses encrypted input.
 std::variant<Bytes, Failure> write_with_object_streams(std::span<const uint8_t> pdf,
                                                        const Message& refused);
+
+// A stream recognised by its decoded content: exactly `length` bytes that
+// `same_bytes` accepts. Streams that cannot be that long are passed over
+// without being decoded (Length1 when it is an integer, else the stored length).
+struct StreamMatch {
+  size_t length = 0;
+  std::function<bool(std::span<const uint8_t>)> same_bytes;
+};
+
+struct ReplacedStreams {
+  Bytes pdf;
+  size_t count = 0;
+};
+
+// `pdf` written again with the content of every matching stream replaced by
+// `replacement` (its filters dropped, stored with Flate, Length1 set to its
+// length). Other streams pass as they are. With no match the returned pdf is
+// empty and the count 0: the caller keeps its bytes.
+std::variant<ReplacedStreams, Failure> replace_matching_streams(
+    std::span<const uint8_t> pdf, const StreamMatch& match, std::span<const uint8_t> replacement,
+    const Message& refused);
+
+// Whether the PDF at `path` (or in `pdf`) holds a matching stream; absent
+// when qpdf cannot read it.
+std::optional<bool> contains_matching_stream(const std::filesystem::path& path,
+                                             const StreamMatch& match);
+std::optional<bool> contains_matching_stream(std::span<const uint8_t> pdf, const StreamMatch& match);
 
 }  // namespace brisvel::qpdf

@@ -1,0 +1,74 @@
+// One line of new text as a page object: the font that carries it chosen by
+// the font policy (a document font that can really show it, Helvetica for
+// plain ASCII, the embedded default font, else a picture of the text), with
+// the metrics the caller needs to stand it on a baseline.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/fonts/font_policy.h"
+#include "engine/pdfium/handles.h"
+#include "engine/protocol.h"
+
+namespace brisvel {
+
+class DocumentEntry;
+class OpContext;
+
+namespace fonts {
+class DefaultFont;
+class TextRasterizer;
+}  // namespace fonts
+
+struct LineRequest {
+  // A document font's base name, or fonts::kDefaultFontFamily for the
+  // embedded default font; none for the default policy.
+  std::optional<std::string> font_name;
+  std::string text;  // UTF-8, one line
+  float size = 12;   // points
+  uint8_t red = 0, green = 0, blue = 0;
+  uint8_t alpha = 255;
+};
+
+struct LineObject {
+  // Not yet on a page: the caller positions and inserts it, or lets it go.
+  pdfium::PageObjectHandle object;
+  fonts::LineFont font = fonts::LineFont::Helvetica;
+  // 1 for text; for a picture its size in points, already applied together
+  // with the baseline shift.
+  double scale_x = 1, scale_y = 1;
+  double left = 0;
+  double descent = 0;  // -0.22 x size
+  double width = 1;
+  double height = 0;  // 1.2 x size
+  bool fallback = false;
+  // Pictures only: each caret position's distance in points from the left
+  // edge, one more than the characters; absent when not measured.
+  std::optional<std::vector<double>> caret_offsets;
+};
+
+// What line objects are made with besides the document.
+struct LineServices {
+  const pdfium::PdfiumLibrary& lib;
+  const fonts::DefaultFont* default_font = nullptr;  // null: the system has none
+  fonts::TextRasterizer* rasterizer = nullptr;       // null: no pictures
+};
+
+// Absent when no step of the policy could make the object.
+std::optional<LineObject> make_line_object(const LineServices& services, DocumentEntry& entry,
+                                           const LineRequest& request);
+std::optional<LineObject> make_line_object(OpContext& context, DocId doc,
+                                           const LineRequest& request);
+
+// The pages whose fonts a session on page `page` learns: page-2..page+2 and
+// 0..3 that exist, ascending, with `page` itself last.
+std::vector<uint32_t> font_map_pages(uint32_t page, uint32_t page_count);
+
+// Adds the fonts the text of those pages is drawn with to the document's
+// font map, with the characters each drew.
+void learn_document_fonts(OpContext& context, DocId doc, uint32_t page);
+
+}  // namespace brisvel
