@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/ops/context.h"
+#include "engine/ops/pages_edit.h"
 
 namespace brisvel {
 
@@ -21,6 +22,15 @@ void handle_undo(OpContext& context, const Undo& request) {
       context.lib().FPDFPage_RemoveAnnot(page, static_cast<int>(step.index));
     context.send(DocumentChanged{request.doc, true, static_cast<uint32_t>(stack->size()),
                                  std::nullopt, step.page});
+    return;
+  }
+
+  if (const auto* crop = std::get_if<CropBoxes>(&stack->back())) {
+    const CropBoxes step = *crop;
+    stack->pop_back();
+    restore_crop_boxes(context, request.doc, step);
+    context.send(DocumentChanged{request.doc, true, static_cast<uint32_t>(stack->size()),
+                                 entry->all_sizes(), std::nullopt});
     return;
   }
 
