@@ -163,10 +163,6 @@ AnnotateFeature::AnnotateFeature(FeatureHost& host, FeatureRoutes& routes) : hos
   routes.on_command(command::kUndo, [this] {
     if (Tab* tab = host_.active_tab()) host_.push(Undo{tab->doc_id});
   });
-  routes.on_key(KeyActionKind::LeaveTool, [this](const KeyAction&) {
-    tool_ = Tool::None;
-    host_.cancel_gesture();
-  });
   // The answer to click(): the text of the note there, if any.
   routes.on_event<AnnotationNote>([this](AnnotationNote& e) { host_.show_toast(e.text); });
 }
@@ -232,6 +228,7 @@ void AnnotateFeature::set_tool(Tool tool) {
     return;
   }
   if (!may_annotate_active()) return;
+  host_.tool_taken(*this);
   tool_ = tool;
   host_.show_toast(std::string(tool_hint(tool)));
 }

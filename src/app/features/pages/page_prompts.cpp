@@ -53,7 +53,10 @@ ToolPromptResult RotatePrompt::enter(const PromptBase& p, const PromptDocument& 
   std::vector<bool> listed(d.page_count, false);
   std::vector<PageTurn> turns;
   for (uint32_t page : *pages)
-    if (!std::exchange(listed[page], true)) turns.push_back(PageTurn{page, quarter_turns});
+    if (!listed[page]) {
+      listed[page] = true;
+      turns.push_back(PageTurn{page, quarter_turns});
+    }
   return pdf_copy_output(p.doc, d, tr("회전", "rotated"),
                          AssemblePages{{from_document(p.doc)}, std::move(turns), {}});
 }
