@@ -177,7 +177,10 @@ void AnnotateFeature::fill_context(CommandContext& context) const {
   }
 }
 
-void AnnotateFeature::fill_modes(UiModes& modes) const { modes.tool_active = tool_ != Tool::None; }
+// Or'ed in: another feature's tool may be the one in hand.
+void AnnotateFeature::fill_modes(UiModes& modes) const {
+  if (tool_ != Tool::None) modes.tool_active = true;
+}
 
 std::unique_ptr<Gesture> AnnotateFeature::press(const PointerPress& press) {
   if (tool_ == Tool::None || !press.page) return nullptr;
