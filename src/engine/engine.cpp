@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "engine/ops/annotate.h"
+#include "engine/ops/page_metrics.h"
 #include "engine/ops/page_text.h"
 #include "engine/ops/pages_copy.h"
 #include "engine/ops/pages_edit.h"
@@ -166,7 +167,8 @@ void Engine::open_document(OpenDocument& request) {
   const bool has_form = entry->has_form();
   documents_[request.doc] = std::move(entry);  // an entry with the same DocId is closed
   undo_.clear(request.doc);
-  send(DocumentOpened{std::move(sizes), request.doc, permissions, has_form});
+  send(DocumentOpened{std::move(sizes), request.doc, permissions, has_form,
+                      first_rotations(*this, request.doc)});
 }
 
 void Engine::close_document(DocId doc) {

@@ -49,7 +49,9 @@ class PagesEdit : public ::testing::Test {
  protected:
   void SetUp() override {
     fixtures::write_file(dir_ / "a.pdf", fixtures::make_pdf(testing::three_marked_pages()));
-    e_.only<DocumentOpened>(OpenDocument{dir_ / "a.pdf", std::nullopt, kDoc});
+    const DocumentOpened opened =
+        e_.only<DocumentOpened>(OpenDocument{dir_ / "a.pdf", std::nullopt, kDoc});
+    EXPECT_EQ(opened.rotations, (std::vector<uint8_t>{0, 1, 0}));
     lib_ = testing::pdfium_for_tests();
   }
 
@@ -83,6 +85,7 @@ TEST_F(PagesEdit, UndoAfterAMoveRemovesTheAnnotationFromItsPage) {
   // P2 is displayed wide; P3 is wide itself.
   EXPECT_EQ(*moved.page_sizes,
             (std::vector<PageSize>{{400, 300}, {500, 250}, {300, 400}}));
+  EXPECT_EQ(moved.rotations, (std::vector<uint8_t>{1, 0, 0}));  // P2 keeps its quarter turn
   EXPECT_EQ(texts(), (std::vector<std::u32string>{U"P2", U"P3", U"P1"}));
   EXPECT_EQ(annotations_on(1), 1);  // P3 took its highlight along
 

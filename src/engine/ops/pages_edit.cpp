@@ -8,6 +8,7 @@
 
 #include "engine/ops/annotate.h"
 #include "engine/ops/context.h"
+#include "engine/ops/page_metrics.h"
 #include "engine/ops/page_text.h"
 #include "i18n/tr.h"
 
@@ -90,8 +91,7 @@ void handle_move_page(OpContext& context, const MovePage& request) {
     // pointing at another page; the depth sent below tells the UI.
     UndoStacks& stacks = context.undo_stacks();
     stacks.renumber_after_page_move(request.doc, request.from, request.to, count);
-    context.send(DocumentChanged{request.doc, true, stacks.depth(request.doc), entry->all_sizes(),
-                                 std::nullopt});
+    context.send(page_metrics_changed(context, request.doc, stacks.depth(request.doc)));
   } catch (const std::bad_alloc&) {
     send_failure(context, could_not_move(exception_cause(std::current_exception())));
   }
@@ -118,8 +118,7 @@ void handle_crop_pages(OpContext& context, const CropPages& request) {
       return send_failure(context, could_not_change("the rectangle leaves no page 2 points"));
     UndoStacks& stacks = context.undo_stacks();
     stacks.push(request.doc, std::move(before));
-    context.send(DocumentChanged{request.doc, true, stacks.depth(request.doc), entry->all_sizes(),
-                                 std::nullopt});
+    context.send(page_metrics_changed(context, request.doc, stacks.depth(request.doc)));
   } catch (const std::bad_alloc&) {
     send_failure(context, could_not_change(exception_cause(std::current_exception())));
   }

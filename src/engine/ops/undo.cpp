@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/ops/context.h"
+#include "engine/ops/page_metrics.h"
 #include "engine/ops/pages_edit.h"
 
 namespace brisvel {
@@ -29,8 +30,7 @@ void handle_undo(OpContext& context, const Undo& request) {
     const CropBoxes step = *crop;
     stack->pop_back();
     restore_crop_boxes(context, request.doc, step);
-    context.send(DocumentChanged{request.doc, true, static_cast<uint32_t>(stack->size()),
-                                 entry->all_sizes(), std::nullopt});
+    context.send(page_metrics_changed(context, request.doc, static_cast<uint32_t>(stack->size())));
     return;
   }
 
@@ -47,8 +47,7 @@ void handle_undo(OpContext& context, const Undo& request) {
     return;
   }
   stack->pop_back();
-  context.send(DocumentChanged{request.doc, true, static_cast<uint32_t>(stack->size()),
-                               entry->all_sizes(), std::nullopt});
+  context.send(page_metrics_changed(context, request.doc, static_cast<uint32_t>(stack->size())));
 }
 
 }  // namespace brisvel
