@@ -58,6 +58,17 @@ void send_failure(OpContext& context, Failure failure) {
   context.send(Notice{std::move(failure.message), std::move(failure.cause)});
 }
 
+// The open document when its permissions allow organising its pages; null
+// (with the refusal sent) when they do not, or when it is not open.
+DocumentEntry* organisable(OpContext& context, DocId doc) {
+  DocumentEntry* entry = context.document(doc);
+  if (entry && !may_assemble(entry->permissions())) {
+    send_failure(context, restricted_by_password("page organisation is not permitted"));
+    return nullptr;
+  }
+  return entry;
+}
+
 }  // namespace
 
 std::optional<CropCorners> clamp_crop(RectF rect, PageSize page) {
@@ -73,10 +84,8 @@ std::optional<CropCorners> clamp_crop(RectF rect, PageSize page) {
 }
 
 void handle_move_page(OpContext& context, const MovePage& request) {
-  DocumentEntry* entry = context.document(request.doc);
+  DocumentEntry* entry = organisable(context, request.doc);
   if (!entry) return;
-  if (!may_assemble(entry->permissions()))
-    return send_failure(context, restricted_by_password("page organisation is not permitted"));
   const uint32_t count = entry->page_count();
   if (request.from >= count || request.to >= count)
     return send_failure(context, could_not_move("move " + std::to_string(request.from) + " to " +
@@ -98,10 +107,8 @@ void handle_move_page(OpContext& context, const MovePage& request) {
 }
 
 void handle_crop_pages(OpContext& context, const CropPages& request) {
-  DocumentEntry* entry = context.document(request.doc);
+  DocumentEntry* entry = organisable(context, request.doc);
   if (!entry) return;
-  if (!may_assemble(entry->permissions()))
-    return send_failure(context, restricted_by_password("page organisation is not permitted"));
   const uint32_t count = entry->page_count();
   if (!request.all_pages && request.page >= count)
     return send_failure(context, could_not_change("page " + std::to_string(request.page) +

@@ -21,6 +21,15 @@ struct PagesFixture : ::testing::Test, testing::AppHarness {
   std::optional<std::string> toast_of(std::string_view korean, std::string_view english) {
     return text(korean, english);
   }
+  // The one merge the command started after the dialog offered `offered`.
+  AssemblePages merge_job(const std::string& offered) {
+    EXPECT_EQ(host.output_dialogs.size(), 1u);
+    if (!host.output_dialogs.empty()) EXPECT_EQ(host.output_dialogs[0].file_name, offered);
+    const auto runs = requests_of<RunTool>();
+    EXPECT_EQ(runs.size(), 1u);
+    const auto* job = runs.empty() ? nullptr : std::get_if<AssemblePages>(&runs[0].job);
+    return job ? *job : AssemblePages{};
+  }
 };
 
 TEST_F(PagesFixture, MergeAllOpenDocumentsSendsOnlyReadyTabs) {
@@ -45,11 +54,7 @@ TEST_F(PagesFixture, MergeAllOpenDocumentsSendsOnlyReadyTabs) {
   pushed();
   host.output_answers = {fs::path("/out/merged.pdf")};
   app.run_command(command::kMergeOpen);
-  ASSERT_EQ(host.output_dialogs.size(), 1u);
-  EXPECT_EQ(host.output_dialogs[0].file_name, "first (" + text("합침", "merged") + ").pdf");
-  const auto runs = requests_of<RunTool>();
-  ASSERT_EQ(runs.size(), 1u);
-  const auto& job = std::get<AssemblePages>(runs[0].job);
+  const AssemblePages job = merge_job("first (" + text("합침", "merged") + ").pdf");
   EXPECT_EQ(job.items, (std::vector<AssembleItem>{{FromDocument{first}, {}},
                                                   {FromDocument{second}, {}}}));
   EXPECT_EQ(job.output, "/out/merged.pdf");
@@ -64,11 +69,7 @@ TEST_F(PagesFixture, MergeFilesKeepsTheDialogOrderWithoutATab) {
   host.open_answers = {{fs::path("/d/zeta.pdf"), fs::path("/d/alpha.pdf")}};
   host.output_answers = {fs::path("/out/both.pdf")};
   app.run_command(command::kMergeFiles);
-  ASSERT_EQ(host.output_dialogs.size(), 1u);
-  EXPECT_EQ(host.output_dialogs[0].file_name, "zeta (" + text("합침", "merged") + ").pdf");
-  const auto runs = requests_of<RunTool>();
-  ASSERT_EQ(runs.size(), 1u);
-  EXPECT_EQ(std::get<AssemblePages>(runs[0].job).items,
+  EXPECT_EQ(merge_job("zeta (" + text("합침", "merged") + ").pdf").items,
             (std::vector<AssembleItem>{{FromFile{"/d/zeta.pdf"}, {}}, {FromFile{"/d/alpha.pdf"}, {}}}));
 }
 
