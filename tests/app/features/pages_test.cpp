@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/paint.h"
 #include "app/features/pages/pages_feature.h"
 #include "fake_host.h"
+#include "gfx/recording_canvas.h"
 #include "i18n/tr.h"
 
 namespace brisvel {
@@ -146,6 +148,30 @@ TEST_F(PagesFixture, CropDragAsksWhichPagesAndSendsTheRectangle) {
   app.run_command(command::kCrop);
   drag({on_page(100, 100), on_page(200, 200)});
   EXPECT_TRUE(requests_of<CropPages>().empty());
+}
+
+// While the crop drag runs, what would be cut away is dimmed; Esc drops it
+// without asking anything.
+TEST_F(PagesFixture, TheCropIsPreviewedAndEscDropsIt) {
+  open_ready("/d/a.pdf", 3);
+  app.run_command(command::kCrop);
+  const PointD a = on_page(100, 100), b = on_page(300, 250);
+  app.pointer_pressed(a.x, a.y);
+  app.pointer_moved(b.x, b.y);
+  RecordingCanvas canvas;
+  paint_frame(app, canvas, FrameSize{1000, 800, 1});
+  const auto count = [&](const std::string& part) {
+    return std::count_if(canvas.calls.begin(), canvas.calls.end(),
+                         [&](const std::string& c) { return c.find(part) != std::string::npos; });
+  };
+  EXPECT_EQ(count("#000000@0.35"), 4);  // above, below, left and right of it
+  EXPECT_EQ(count("#E53935 w1.5"), 1);
+
+  app.key_pressed(KeyInput{key::kEscape, 0, false, 0, {}});
+  app.pointer_released(b.x, b.y);
+  EXPECT_TRUE(host.menus.empty());
+  EXPECT_TRUE(requests_of<CropPages>().empty());
+  EXPECT_FALSE(app.feature<PagesFeature>()->crop_tool());
 }
 
 TEST_F(PagesFixture, OneToolInHandAtATime) {
