@@ -11,10 +11,12 @@ if ! command -v pdftotext >/dev/null 2>&1; then
 fi
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRISVEL_TESTS=OFF \
   -DBRISVEL_APP=OFF -DBRISVEL_BENCH=ON >/dev/null
-cmake --build build/bench -j 2 --target render_bench view_bench find_bench font_bench >&2
+cmake --build build/bench -j 2 --target render_bench view_bench find_bench font_bench pages_bench >&2
 args=()
 for f in "$@"; do args+=("$(realpath "$f")"); done
 build/bench/bench/render_bench "${args[@]}"
 build/bench/bench/view_bench
 build/bench/bench/find_bench
 build/bench/bench/font_bench
+# Extracting every other page of the first PDF given, or of a generated 2,415-page one.
+build/bench/bench/pages_bench ${args[0]+"${args[0]}"}

@@ -194,6 +194,7 @@ void App::on_opened(DocumentOpened& event) {
   tab->permissions = event.permissions;
   tab->has_form = event.has_form;
   tab->view.page_sizes = std::move(event.page_sizes);
+  tab->rotations = std::move(event.rotations);
   if (tab->view.page_sizes.empty()) {
     tab->load_state = LoadState::Failed;
     tab->failure = std::string(tr("쪽이 없는 문서입니다", "This document has no pages"));
@@ -261,6 +262,7 @@ void App::on_document_changed(DocumentChanged& event) {
     // The old pictures stay, stale and stretched to the new sizes, until the new
     // ones arrive; only pages the document no longer has go.
     tab->view.page_sizes = std::move(*event.page_sizes);
+    tab->rotations = std::move(event.rotations);
     tab->bitmaps.drop_pages_from(static_cast<uint32_t>(tab->view.page_sizes.size()));
     render_state_.all_pages_changed(tab->bitmaps);
   } else {

@@ -118,6 +118,7 @@ class App final : public FeatureHost {
   void pointer_cancelled();
   void cancel_gesture() override { pointer_cancelled(); }
   void page_clicked(const PagePoint& point) override;
+  void tool_taken(const Feature& by) override;
   // The drag in progress, if any.
   const Gesture* gesture() const { return gesture_.get(); }
   // The pointer's shape over (x, y).

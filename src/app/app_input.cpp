@@ -86,6 +86,10 @@ void App::add_own_routes() {
   });
   routes_.on_key(KeyActionKind::PromptSubmit, [this](const KeyAction&) { submit_open_prompt(); });
   routes_.on_key(KeyActionKind::PromptCancel, [this](const KeyAction&) { close_prompt(); });
+  routes_.on_key(KeyActionKind::LeaveTool, [this](const KeyAction&) {
+    for (const auto& feature : features_) feature->put_down_tool();
+    pointer_cancelled();
+  });
   routes_.on_key(KeyActionKind::OpenPasswordPrompt,
                  [this](const KeyAction&) { ask_password_of_active_tab(); });
 }
@@ -270,6 +274,11 @@ void App::pointer_cancelled() {
 void App::page_clicked(const PagePoint& point) {
   for (const auto& feature : features_)
     if (feature->click(point)) return;
+}
+
+void App::tool_taken(const Feature& by) {
+  for (const auto& feature : features_)
+    if (feature.get() != &by) feature->put_down_tool();
 }
 
 void App::pointer_double_clicked(double x, double y) {

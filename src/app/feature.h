@@ -22,6 +22,7 @@
 
 namespace brisvel {
 
+class Feature;
 class UiHost;
 struct FrameSize;
 struct Palette;
@@ -79,6 +80,9 @@ class FeatureHost {
   // A press and release on a page with (almost) no movement between them: the
   // features are asked in turn what it means.
   virtual void page_clicked(const PagePoint& point) = 0;
+  // A feature took up its tool: every other feature puts its own down, so
+  // one tool is in hand at a time.
+  virtual void tool_taken(const Feature& by) = 0;
 
   virtual double ui_scale() const = 0;
   virtual Viewport viewport_of(size_t tab) const = 0;
@@ -124,6 +128,8 @@ class Feature {
   virtual bool take_prompt_outcome(PromptOutcome& /*outcome*/) { return false; }
   // The tab is about to go.
   virtual void tab_closing(DocId /*doc*/) {}
+  // Esc, or another feature took up a tool: this feature's tool, if any, goes.
+  virtual void put_down_tool() {}
   // The pages each pane shows changed: what to fetch for them.
   virtual void renders_planned(const RenderPlan& /*plan*/) {}
 

@@ -12,6 +12,7 @@ set(BRISVEL_APP_PURE_SOURCES
   features/bookmarks/bookmark_prompt.cpp
   features/export/export_prompts.cpp
   features/open/password_prompt.cpp
+  features/pages/page_choices.cpp
   features/pages/page_prompts.cpp
   features/passwords/protect_prompt.cpp
   features/stamps/stamp_prompt.cpp)

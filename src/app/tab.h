@@ -34,6 +34,9 @@ struct Tab {
   uint32_t undo_depth = 0;
   // Counts the changes the engine reported, so a tool started before one can tell.
   uint64_t edits = 0;
+  // Quarter turns of the first pages as the engine reported them (see
+  // kReportedRotations); for showing from outside, not for layout.
+  std::vector<uint8_t> rotations;
   // Page sizes, arrangement, zoom, layout, scroll and the current page.
   TabView view;
   TabRenderCache bitmaps;

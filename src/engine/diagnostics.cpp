@@ -15,6 +15,12 @@ Failure could_not_change(Cause cause) {
           std::move(cause)};
 }
 
+Failure restricted_by_password(Cause cause) {
+  return {std::string(tr("이 문서는 암호로 이 작업이 제한되어 있습니다",
+                         "This document is restricted from this action by a password")),
+          std::move(cause)};
+}
+
 Cause errno_cause(int error) {
   return std::system_category().message(error) + " (errno " + std::to_string(error) + ")";
 }

@@ -20,6 +20,9 @@ struct Failure {
 // "Could not change the document": the answer of an in-place change that
 // failed for a reason the user cannot act on.
 Failure could_not_change(Cause cause = {});
+// "This document is restricted from this action by a password": the answer of
+// every operation the document's permission bits forbid.
+Failure restricted_by_password(Cause cause = {});
 
 // "No such file or directory (errno 2)".
 Cause errno_cause(int error);

@@ -46,6 +46,9 @@ class DocumentEntry {
   // PageCache for how long it stays valid.
   FPDF_PAGE page(uint32_t index, const std::vector<uint32_t>& pinned);
   size_t loaded_pages() const { return page_cache_.size(); }
+  // Closes every loaded page (form hook first): a change of page order leaves
+  // no handle naming a page by its old place. Pages load again on demand.
+  void close_pages() { page_cache_.close_all(); }
 
   // Whether the file as opened keeps its objects in object streams: unknown
   // until the first full save asks, then remembered, so later saves of a large

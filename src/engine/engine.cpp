@@ -5,7 +5,10 @@
 
 #include "engine/fonts/default_font.h"
 #include "engine/ops/annotate.h"
+#include "engine/ops/page_metrics.h"
 #include "engine/ops/page_text.h"
+#include "engine/ops/pages_copy.h"
+#include "engine/ops/pages_edit.h"
 #include "engine/ops/save.h"
 #include "engine/ops/undo.h"
 #include "engine/render.h"
@@ -70,16 +73,16 @@ struct RequestDispatch {
   void operator()(AddAnnotation& r) const { handle_add_annotation(engine, r); }
   void operator()(Undo& r) const { handle_undo(engine, r); }
   void operator()(QueryAnnotationNote& r) const { handle_query_note(engine, r); }
+  void operator()(MovePage& r) const { handle_move_page(engine, r); }
+  void operator()(CropPages& r) const { handle_crop_pages(engine, r); }
 
   void operator()(LoadOutline& r) const { not_built(r); }
-  void operator()(MovePage& r) const { not_built(r); }
   void operator()(AddText& r) const { not_built(r); }
   void operator()(InsertImage& r) const { not_built(r); }
   void operator()(BeginTextEdit& r) const { not_built(r); }
   void operator()(TextEditInput& r) const { not_built(r); }
   void operator()(TextEditCommand& r) const { not_built(r); }
   void operator()(EndTextEdit& r) const { not_built(r); }
-  void operator()(CropPages& r) const { not_built(r); }
   void operator()(RecognizeText& r) const { not_built(r); }
   void operator()(CreateFormField& r) const { not_built(r); }
   void operator()(CompareDocuments& r) const { not_built(r); }
@@ -105,9 +108,10 @@ struct ToolDispatch {
   Engine& engine;
 
   ToolOutcome operator()(SaveAs& j) const { return run_save_as(engine, j); }
+  ToolOutcome operator()(AssemblePages& j) const { return run_assemble_pages(engine, j); }
+  ToolOutcome operator()(SplitDocument& j) const { return run_split_document(engine, j); }
+  ToolOutcome operator()(ResizePages& j) const { return run_resize_pages(engine, j); }
 
-  ToolOutcome operator()(AssemblePages& j) const { return not_built(j); }
-  ToolOutcome operator()(SplitDocument& j) const { return not_built(j); }
   ToolOutcome operator()(ExportImages& j) const { return not_built(j); }
   ToolOutcome operator()(ExportText& j) const { return not_built(j); }
   ToolOutcome operator()(AddPassword& j) const { return not_built(j); }
@@ -115,7 +119,6 @@ struct ToolDispatch {
   ToolOutcome operator()(MakeSmaller& j) const { return not_built(j); }
   ToolOutcome operator()(RecognizeTextToFile& j) const { return not_built(j); }
   ToolOutcome operator()(SignDocument& j) const { return not_built(j); }
-  ToolOutcome operator()(ResizePages& j) const { return not_built(j); }
   ToolOutcome operator()(PrintDocument& j) const { return not_built(j); }
 
   template <typename Job>
@@ -168,7 +171,8 @@ void Engine::open_document(OpenDocument& request) {
   const bool has_form = entry->has_form();
   documents_[request.doc] = std::move(entry);  // an entry with the same DocId is closed
   undo_.clear(request.doc);
-  send(DocumentOpened{std::move(sizes), request.doc, permissions, has_form});
+  send(DocumentOpened{std::move(sizes), request.doc, permissions, has_form,
+                      first_rotations(*this, request.doc)});
 }
 
 void Engine::close_document(DocId doc) {

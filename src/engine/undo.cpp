@@ -1,5 +1,7 @@
 #include "engine/undo.h"
 
+#include "engine/protocol/pages.h"
+
 
 namespace brisvel {
 namespace {
@@ -13,13 +15,6 @@ Overloaded(F...) -> Overloaded<F...>;
 
 }  // namespace
 
-uint32_t page_after_move(uint32_t page, uint32_t from, uint32_t to) {
-  if (page == from) return to;
-  if (from < to && page > from && page <= to) return page - 1;
-  if (to < from && page >= to && page < from) return page + 1;
-  return page;
-}
-
 bool renumber_after_page_move(UndoStack& stack, uint32_t from, uint32_t to,
                               uint32_t page_count) {
   bool known = from < page_count && to < page_count;
@@ -27,6 +22,8 @@ bool renumber_after_page_move(UndoStack& stack, uint32_t from, uint32_t to,
   for (const UndoEntry& entry : stack) {
     if (const auto* added = std::get_if<AnnotationAdded>(&entry))
       known = known && added->page < page_count;
+    if (const auto* crop = std::get_if<CropBoxes>(&entry))
+      for (const PageBox& box : crop->boxes) known = known && box.page < page_count;
   }
   if (!known) {
     stack.clear();
@@ -36,8 +33,11 @@ bool renumber_after_page_move(UndoStack& stack, uint32_t from, uint32_t to,
   // it moves.
   for (UndoEntry& entry : stack) {
     std::visit(Overloaded{
-                   [&](AnnotationAdded& added) { added.page = page_after_move(added.page, from, to); },
+                   [&](AnnotationAdded& added) { added.page = moved_index(added.page, from, to); },
                    [](Snapshot&) {},
+                   [&](CropBoxes& crop) {
+                     for (PageBox& box : crop.boxes) box.page = moved_index(box.page, from, to);
+                   },
                },
                entry);
   }

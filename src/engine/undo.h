@@ -25,12 +25,19 @@ struct Snapshot {
   friend bool operator==(const Snapshot&, const Snapshot&) = default;
 };
 
-using UndoEntry = std::variant<AnnotationAdded, Snapshot>;
-using UndoStack = std::vector<UndoEntry>;
+// The crop boxes pages had before a crop, in PDF user space, in page order.
+struct PageBox {
+  uint32_t page = 0;
+  float left = 0, bottom = 0, right = 0, top = 0;
+  friend bool operator==(const PageBox&, const PageBox&) = default;
+};
+struct CropBoxes {
+  std::vector<PageBox> boxes;
+  friend bool operator==(const CropBoxes&, const CropBoxes&) = default;
+};
 
-// Where page `page` ends up when the page at `from` is moved to index `to`
-// (the pages in between shift by one towards `from`).
-uint32_t page_after_move(uint32_t page, uint32_t from, uint32_t to);
+using UndoEntry = std::variant<AnnotationAdded, Snapshot, CropBoxes>;
+using UndoStack = std::vector<UndoEntry>;
 
 // The one place that keeps page numbers in undo entries true after a page
 // move. When the move or an entry names a page the document (of `page_count`

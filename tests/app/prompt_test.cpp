@@ -283,7 +283,7 @@ TEST(PromptSubmitTest, RotateTurnsEachListedPage) {
   } cases[] = {
       {"empty is every page", -1, U"", {{0, -1}, {1, -1}, {2, -1}}},
       {"in the order written", 1, U"3-2", {{2, 1}, {1, 1}}},
-      {"a repeated page turns twice", 2, U"1, 1", {{0, 2}, {0, 2}}},
+      {"a repeated page turns once", 2, U"1, 1, 2-1", {{0, 2}, {1, 2}}},
   };
   for (const auto& c : cases) {
     const PendingOutput out =

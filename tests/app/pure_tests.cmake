@@ -4,6 +4,7 @@ find_package(Qt6 REQUIRED COMPONENTS Core)
 brisvel_test(app_pure_tests
   commands_test.cpp
   key_decoder_test.cpp
+  page_choices_test.cpp
   page_range_test.cpp
   prompt_test.cpp)
 target_link_libraries(app_pure_tests PRIVATE brisvel_app_core Qt6::Core)

@@ -42,6 +42,24 @@ TEST(SnapshotState, PrintsThePageCountAndTheFindCounterAsPainted) {
   EXPECT_EQ(report.find("current_page:"), std::string::npos);
 }
 
+TEST(SnapshotState, RotationFollowsTheEnginesLatestPageMetrics) {
+  testing::AppHarness f;
+  f.app.set_client(1000, 800, 1);
+  f.app.open_file("/d/a.pdf");
+  const DocId doc = f.app.tabs().back()->doc_id;
+  EXPECT_EQ(snapshot_state(f.app).find("rotation:"), std::string::npos) << "nothing while opening";
+  const std::vector<PageSize> sizes{{600, 800}, {800, 600}, {600, 800}};
+  f.deliver(DocumentOpened{sizes, doc, 0xFFFFFFFF, false, {0, 1, 3}});
+  EXPECT_TRUE(has_line(snapshot_state(f.app), "rotation: 0,90,270")) << snapshot_state(f.app);
+  // A page moved to the end takes its rotation along.
+  f.deliver(DocumentChanged{doc, true, 0, std::vector<PageSize>{sizes[1], sizes[2], sizes[0]},
+                            std::nullopt, {1, 3, 0}});
+  EXPECT_TRUE(has_line(snapshot_state(f.app), "rotation: 90,270,0")) << snapshot_state(f.app);
+  // A change of one page leaves the metrics as they were.
+  f.deliver(DocumentChanged{doc, true, 1, std::nullopt, 2u});
+  EXPECT_TRUE(has_line(snapshot_state(f.app), "rotation: 90,270,0")) << snapshot_state(f.app);
+}
+
 TEST(SnapshotState, CommandActionsNameACommandByItsNumber) {
   struct Case {
     const char* action;

@@ -426,13 +426,17 @@ TEST(PageMove, EveryPageLandsWhereTheMovePutsIt) {
     UndoStack stack;
     for (uint32_t p = 0; p < 5; ++p) stack.push_back(AnnotationAdded{p, 7 + p});
     stack.push_back(Snapshot{{1, 2, 3}});
+    stack.push_back(CropBoxes{{{0, 1, 2, 3, 4}, {3, 5, 6, 7, 8}}});
     EXPECT_TRUE(renumber_after_page_move(stack, c.from, c.to, 5));
-    ASSERT_EQ(stack.size(), 6u);
+    ASSERT_EQ(stack.size(), 7u);
     for (uint32_t p = 0; p < 5; ++p) {
-      EXPECT_EQ(page_after_move(p, c.from, c.to), c.after[p]);
+      EXPECT_EQ(moved_index(p, c.from, c.to), c.after[p]);
       EXPECT_EQ(std::get<AnnotationAdded>(stack[p]), (AnnotationAdded{c.after[p], 7 + p}));
     }
     EXPECT_EQ(std::get<Snapshot>(stack[5]).bytes, (Bytes{1, 2, 3}));
+    // The boxes keep their values and follow their pages.
+    EXPECT_EQ(std::get<CropBoxes>(stack[6]),
+              (CropBoxes{{{c.after[0], 1, 2, 3, 4}, {c.after[3], 5, 6, 7, 8}}}));
   }
 }
 
@@ -451,6 +455,12 @@ TEST(PageMove, AStackThatCannotBeRemappedIsCleared) {
     stacks.push(3, Snapshot{});
     EXPECT_FALSE(stacks.renumber_after_page_move(3, c.from, c.to, c.count));
     EXPECT_EQ(stacks.depth(3), 0u);
+  }
+  {
+    UndoStacks crop;
+    crop.push(3, CropBoxes{{{1, 0, 0, 9, 9}, {6, 0, 0, 9, 9}}});  // page 6 of 5
+    EXPECT_FALSE(crop.renumber_after_page_move(3, 0, 1, 5));
+    EXPECT_EQ(crop.depth(3), 0u);
   }
   UndoStacks stacks;
   EXPECT_TRUE(stacks.renumber_after_page_move(3, 0, 1, 2));  // nothing to remap

@@ -35,9 +35,9 @@ std::vector<Variant> one_of_each() {
 
 // Kinds whose feature is not built yet.
 constexpr RequestKind kNotBuilt[] = {
-    RequestKind::LoadOutline,     RequestKind::MovePage,         RequestKind::AddText,
-    RequestKind::InsertImage,     RequestKind::BeginTextEdit,    RequestKind::TextEditInput,
-    RequestKind::TextEditCommand, RequestKind::EndTextEdit,      RequestKind::CropPages,
+    RequestKind::LoadOutline,     RequestKind::AddText,          RequestKind::InsertImage,
+    RequestKind::BeginTextEdit,   RequestKind::TextEditInput,    RequestKind::TextEditCommand,
+    RequestKind::EndTextEdit,
     RequestKind::RecognizeText,   RequestKind::CreateFormField,  RequestKind::CompareDocuments,
     RequestKind::Redact,          RequestKind::FormClick,        RequestKind::FormChar,
     RequestKind::FormKeyDown,     RequestKind::FormPaste,        RequestKind::FormKillFocus,
@@ -134,7 +134,10 @@ TEST(Dispatch, AnUnbuiltToolJobStillEndsTheJob) {
   JobId job_id = 100;
   for (ToolJob& job : one_of_each<ToolJob>()) {
     const ToolKind kind = kind_of(job);
-    if (kind == ToolKind::SaveAs) continue;  // built; its own tests cover it
+    // Built kinds; their own tests cover them.
+    constexpr ToolKind kBuilt[] = {ToolKind::SaveAs, ToolKind::AssemblePages,
+                                   ToolKind::SplitDocument, ToolKind::ResizePages};
+    if (std::find(std::begin(kBuilt), std::end(kBuilt), kind) != std::end(kBuilt)) continue;
     SCOPED_TRACE(static_cast<int>(kind));
     const ToolFinished finished = e.only<ToolFinished>(RunTool{std::move(job), ++job_id});
     EXPECT_EQ(finished.job_id, job_id);
@@ -215,8 +218,8 @@ TEST(Diagnostics, TheEngineShowsTheCauseOfWhatItSends) {
   }
   ScopedEnv env("BRISVEL_DEBUG", "1");
   const std::string printed = stderr_of([&] { e.engine->handle(MovePage{0, 0, 1}); });
-  EXPECT_EQ(printed.rfind("brisvel: " + could_not_change_text() + ": request kind 8", 0), 0u)
-      << printed;
+  EXPECT_EQ(printed, "brisvel: " + std::string(tr("쪽을 옮기지 못했습니다", "Could not move the page")) +
+                         ": move 0 to 1 of 1 pages\n");
   e.events();
 }
 

@@ -35,6 +35,13 @@ std::string snapshot_state(App& app) {
   line(out, "active_tab: ", tab ? tab->title : "");
   if (tab) line(out, "pages: ", std::to_string(tab->view.page_count()));
   if (tab && tab->load_state == LoadState::Ready) {
+    // In degrees, as a PDF's /Rotate spells them.
+    std::string turns;
+    for (uint8_t quarter : tab->rotations)
+      turns += (turns.empty() ? "" : ",") + std::to_string(quarter * 90);
+    line(out, "rotation: ", turns);
+  }
+  if (tab && tab->load_state == LoadState::Ready) {
     line(out, "current_page: ", std::to_string(tab->view.current_page + 1));
     char zoom[32];
     std::snprintf(zoom, sizeof zoom, "%.0f%%", double(tab->view.zoom) * 100);

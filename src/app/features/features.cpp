@@ -2,6 +2,7 @@
 
 #include "app/features/annotate/annotate_feature.h"
 #include "app/features/find/find_feature.h"
+#include "app/features/pages/pages_feature.h"
 #include "app/features/save/save_feature.h"
 #include "app/features/selection/selection_feature.h"
 #include "app/features/view/view_feature.h"
@@ -13,6 +14,7 @@ std::vector<std::unique_ptr<Feature>> make_features(FeatureHost& host, FeatureRo
   // Find hits are painted under the selection.
   features.push_back(std::make_unique<FindFeature>(host, routes));
   // A current tool takes presses before text selection, and selection before panning.
+  features.push_back(std::make_unique<PagesFeature>(host, routes));
   features.push_back(std::make_unique<AnnotateFeature>(host, routes));
   features.push_back(std::make_unique<SelectionFeature>(host, routes));
   features.push_back(std::make_unique<SaveFeature>(host, routes));

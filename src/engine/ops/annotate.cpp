@@ -26,10 +26,6 @@ constexpr FPDFANNOT_COLORTYPE kColorTypeColor = 0;
 // The note icon is a square of this many points whose top-left is the click.
 constexpr float kNoteSide = 20;
 
-std::string restricted_message() {
-  return std::string(tr("이 문서는 암호로 이 작업이 제한되어 있습니다",
-                        "This document is restricted from this action by a password"));
-}
 std::string failed_message() {
   return std::string(tr("주석을 넣지 못했습니다", "Could not add the annotation"));
 }
@@ -217,7 +213,7 @@ void handle_add_annotation(OpContext& context, const AddAnnotation& request) {
   UndoStacks& stacks = context.undo_stacks();
   DocumentEntry* entry = context.document(request.doc);
   if (entry && !may_annotate(entry->permissions())) {
-    context.send(Notice{restricted_message()});
+    context.send(Notice{restricted_by_password().message});
     return;
   }
   const std::optional<int> subtype = annotation_subtype(request);

@@ -61,17 +61,19 @@ fs::path temporary_path(const fs::path& target) {
   return files::temporary_path(target, part_name(target));
 }
 
+bool same_file(const fs::path& a, const fs::path& b) {
+  if (comparable(a) == comparable(b)) return true;
+  const std::optional<FileIdentity> file = identity(b);
+  return file && identity(a) == file;
+}
+
 std::optional<Message> guard_output_path(std::span<const fs::path> open_paths,
                                          const fs::path& target) {
   const Message refused(tr("열려 있는 문서에는 저장할 수 없습니다. 다른 이름을 고르세요.",
                            "Cannot save over a document that is open. Choose another name."));
   try {
-    const fs::path wanted = comparable(target);
-    const std::optional<FileIdentity> wanted_file = identity(target);
-    for (const fs::path& open : open_paths) {
-      if (comparable(open) == wanted) return refused;
-      if (wanted_file && identity(open) == wanted_file) return refused;
-    }
+    for (const fs::path& open : open_paths)
+      if (same_file(open, target)) return refused;
     return std::nullopt;
   } catch (...) {
     // Writing is only safe when the answer is known.

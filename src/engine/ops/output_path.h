@@ -24,6 +24,11 @@ namespace brisvel {
 // has none.
 std::filesystem::path temporary_path(const std::filesystem::path& target);
 
+// Whether two paths name one file: the same absolute, lexically normal path
+// (letter case matters), or, when both exist, the same file reached through a
+// symbolic or hard link.
+bool same_file(const std::filesystem::path& a, const std::filesystem::path& b);
+
 // Refuses a target that is one of the open documents: the same absolute,
 // lexically normal path (letter case matters), or the same file reached
 // through a symbolic or hard link. Nothing is returned when the target is free.

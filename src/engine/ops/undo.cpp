@@ -3,6 +3,8 @@
 #include <new>
 
 #include "engine/ops/context.h"
+#include "engine/ops/page_metrics.h"
+#include "engine/ops/pages_edit.h"
 
 namespace brisvel {
 
@@ -24,6 +26,14 @@ void handle_undo(OpContext& context, const Undo& request) {
     return;
   }
 
+  if (const auto* crop = std::get_if<CropBoxes>(&stack->back())) {
+    const CropBoxes step = *crop;
+    stack->pop_back();
+    restore_crop_boxes(context, request.doc, step);
+    context.send(page_metrics_changed(context, request.doc, static_cast<uint32_t>(stack->size())));
+    return;
+  }
+
   const auto& snapshot = std::get<Snapshot>(stack->back());
   std::optional<Failure> failed;
   try {
@@ -37,8 +47,7 @@ void handle_undo(OpContext& context, const Undo& request) {
     return;
   }
   stack->pop_back();
-  context.send(DocumentChanged{request.doc, true, static_cast<uint32_t>(stack->size()),
-                               entry->all_sizes(), std::nullopt});
+  context.send(page_metrics_changed(context, request.doc, static_cast<uint32_t>(stack->size())));
 }
 
 }  // namespace brisvel

@@ -59,12 +59,18 @@ struct ReplaceOutline {
 
 // ---- Events ----
 
+// How many pages, from the first, have their /Rotate reported with the page
+// metrics: reading a page's rotation means loading the page.
+inline constexpr uint32_t kReportedRotations = 20;
+
 struct DocumentOpened {
   static constexpr EventKind event_kind = EventKind::DocumentOpened;
   std::vector<PageSize> page_sizes;
   DocId doc = 0;
   Permissions permissions = 0;
   bool has_form = false;
+  // Quarter turns (0..3) of the first kReportedRotations pages.
+  std::vector<uint8_t> rotations = {};
 };
 struct OutlineLoaded {
   static constexpr EventKind event_kind = EventKind::OutlineLoaded;
@@ -78,6 +84,8 @@ struct DocumentChanged {
   uint32_t undo_depth = 0;
   std::optional<std::vector<PageSize>> page_sizes;
   std::optional<uint32_t> page;
+  // Sent with page_sizes: as DocumentOpened::rotations.
+  std::vector<uint8_t> rotations = {};
 };
 struct PageSizesChanged {
   static constexpr EventKind event_kind = EventKind::PageSizesChanged;

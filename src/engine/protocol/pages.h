@@ -11,11 +11,22 @@
 
 namespace brisvel {
 
+// `to` is the index the page has after the move.
 struct MovePage {
   static constexpr RequestKind request_kind = RequestKind::MovePage;
   DocId doc = 0;
   uint32_t from = 0, to = 0;
 };
+
+// Where page `page` ends up when the page at `from` moves to index `to`: the
+// pages in between shift by one towards `from`. Everything either thread holds
+// by page index follows a move through this one function.
+constexpr uint32_t moved_index(uint32_t page, uint32_t from, uint32_t to) {
+  if (page == from) return to;
+  if (from < to && page > from && page <= to) return page - 1;
+  if (to < from && page >= to && page < from) return page + 1;
+  return page;
+}
 
 struct PageNumbers {
   std::string format;

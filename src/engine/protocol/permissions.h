@@ -14,6 +14,7 @@ inline constexpr Permissions kPrint = 0x04;     // bit 3
 inline constexpr Permissions kModify = 0x08;    // bit 4: modify contents
 inline constexpr Permissions kCopy = 0x10;      // bit 5: copy or extract text
 inline constexpr Permissions kAnnotate = 0x20;  // bit 6: add and change annotations, fill forms
+inline constexpr Permissions kAssemble = 0x400;  // bit 11: insert, rotate and delete pages
 }  // namespace permission
 
 // Tools and text markup: modify contents, or add and change annotations.
@@ -22,6 +23,10 @@ constexpr bool may_annotate(Permissions p) {
 }
 constexpr bool may_copy(Permissions p) { return (p & permission::kCopy) != 0; }
 constexpr bool may_modify(Permissions p) { return (p & permission::kModify) != 0; }
+// Page organisation: assembling the document, or modifying it at all.
+constexpr bool may_assemble(Permissions p) {
+  return (p & (permission::kModify | permission::kAssemble)) != 0;
+}
 // Adding or removing a password needs print, modify, copy and annotate alike.
 constexpr bool may_change_password(Permissions p) {
   constexpr Permissions all =

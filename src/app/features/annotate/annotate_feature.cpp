@@ -163,10 +163,6 @@ AnnotateFeature::AnnotateFeature(FeatureHost& host, FeatureRoutes& routes) : hos
   routes.on_command(command::kUndo, [this] {
     if (Tab* tab = host_.active_tab()) host_.push(Undo{tab->doc_id});
   });
-  routes.on_key(KeyActionKind::LeaveTool, [this](const KeyAction&) {
-    tool_ = Tool::None;
-    host_.cancel_gesture();
-  });
   // The answer to click(): the text of the note there, if any.
   routes.on_event<AnnotationNote>([this](AnnotationNote& e) { host_.show_toast(e.text); });
 }
@@ -181,7 +177,10 @@ void AnnotateFeature::fill_context(CommandContext& context) const {
   }
 }
 
-void AnnotateFeature::fill_modes(UiModes& modes) const { modes.tool_active = tool_ != Tool::None; }
+// Or'ed in: another feature's tool may be the one in hand.
+void AnnotateFeature::fill_modes(UiModes& modes) const {
+  if (tool_ != Tool::None) modes.tool_active = true;
+}
 
 std::unique_ptr<Gesture> AnnotateFeature::press(const PointerPress& press) {
   if (tool_ == Tool::None || !press.page) return nullptr;
@@ -232,6 +231,7 @@ void AnnotateFeature::set_tool(Tool tool) {
     return;
   }
   if (!may_annotate_active()) return;
+  host_.tool_taken(*this);
   tool_ = tool;
   host_.show_toast(std::string(tool_hint(tool)));
 }

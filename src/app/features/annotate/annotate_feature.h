@@ -26,6 +26,7 @@ class AnnotateFeature final : public Feature {
   bool double_click(const PagePoint& point) override;
   std::optional<Cursor> hover_cursor(const PagePoint& point) const override;
   bool take_prompt_outcome(PromptOutcome& outcome) override;
+  void put_down_tool() override { tool_ = Tool::None; }
 
  private:
   // Picks `tool`, or puts it down when it is the current one.

@@ -49,10 +49,14 @@ ToolPromptResult DeletePrompt::enter(const PromptBase& p, const PromptDocument& 
 ToolPromptResult RotatePrompt::enter(const PromptBase& p, const PromptDocument& d) const {
   auto pages = listed_pages_or_all(p.input, d.page_count);
   if (!pages) return page_range_refusal();
-  // A page listed twice is turned twice.
+  // A page listed twice is still turned once: "1, 1" is not asking for 180°.
+  std::vector<bool> listed(d.page_count, false);
   std::vector<PageTurn> turns;
-  turns.reserve(pages->size());
-  for (uint32_t page : *pages) turns.push_back(PageTurn{page, quarter_turns});
+  for (uint32_t page : *pages)
+    if (!listed[page]) {
+      listed[page] = true;
+      turns.push_back(PageTurn{page, quarter_turns});
+    }
   return pdf_copy_output(p.doc, d, tr("회전", "rotated"),
                          AssemblePages{{from_document(p.doc)}, std::move(turns), {}});
 }

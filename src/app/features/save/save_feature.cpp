@@ -33,18 +33,25 @@ void SaveFeature::save_as() {
   run_output_step();
 }
 
+void run_output_step(FeatureHost& host, PendingOutput output) {
+  const auto path = host.host().ask_output_path(output_dialog_setup(output));
+  if (!path) return;
+  JobContext context{output.open_result, output.replace_tab, output.doc, 0, std::nullopt};
+  if (output.doc != 0) {
+    // The dialog ran a nested event loop: the tab may be gone.
+    Tab* tab = host.tab_by_doc(output.doc);
+    if (!tab) return;
+    context.edits = tab->edits;
+    context.result_password = tab->password;
+  }
+  host.run_tool(with_output_path(std::move(output.job), *path), context);
+}
+
 void SaveFeature::run_output_step() {
   if (!pending_output_) return;
   PendingOutput output = std::move(*pending_output_);
   pending_output_.reset();
-  const auto path = host_.host().ask_output_path(output_dialog_setup(output));
-  if (!path) return;
-  // The dialog ran a nested event loop: the tab may be gone.
-  Tab* tab = host_.tab_by_doc(output.doc);
-  if (!tab) return;
-  const JobContext context{output.open_result, output.replace_tab, output.doc, tab->edits,
-                           tab->password};
-  host_.run_tool(with_output_path(std::move(output.job), *path), context);
+  brisvel::run_output_step(host_, std::move(output));
 }
 
 }  // namespace brisvel

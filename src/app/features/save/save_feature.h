@@ -11,6 +11,12 @@ namespace brisvel {
 
 class FeatureRoutes;
 
+// The output step every file-writing command ends with: the save or folder
+// dialog, then the job. An output that belongs to no tab (doc 0: merging files
+// from disk) runs without one; otherwise the tab must still be open when the
+// dialog returns.
+void run_output_step(FeatureHost& host, PendingOutput output);
+
 class SaveFeature final : public Feature {
  public:
   SaveFeature(FeatureHost& host, FeatureRoutes& routes);
