@@ -12,11 +12,14 @@
 
 namespace brisvel {
 
-// A font the document's pages draw text with. The handle belongs to the
-// document and lives as long as it does.
+// A font the document's pages draw text with, by base name. PDFium keeps a
+// page's fonts only while some loaded page uses them: `handle` is the font as
+// found on `page` and is good while that page stays loaded, so users find it
+// again through the page (see live_document_font) rather than keep it.
 struct FontMapEntry {
   std::string base_name;  // as the document names it, subset tag included
   FPDF_FONT handle = nullptr;
+  uint32_t page = 0;
   bool embedded = true;
   std::set<char32_t> chars_drawn;
   uint32_t use_count = 0;  // characters drawn with it

@@ -71,7 +71,8 @@ class FontWriting : public ::testing::Test {
   const pdfium::PdfiumLibrary& lib() { return e_.engine->lib(); }
   DocumentEntry& entry(DocId doc) { return *e_.engine->document(doc); }
   LineServices services(const fonts::DefaultFont* font = &nanum()) {
-    return LineServices{lib(), font, &rasterizer_};
+    return LineServices{lib(), font, &rasterizer_,
+                        [this](uint32_t index) { return e_.engine->page(1, index); }};
   }
 
   // Makes the line and puts it on page 0 at (x, y).
@@ -156,7 +157,7 @@ TEST_F(FontWriting, ThePolicyPicksTheFontThatCanShowTheText) {
   EXPECT_EQ(entry(1).fonts().used_chars,
             (std::set<char32_t>{U'H', U'e', U'l', U'o', U' ', U'가', U'나', U'a', U'b', U'c'}));
   // Without a picture maker, text no font shows cannot be written.
-  EXPECT_FALSE(make_line_object(LineServices{lib(), nullptr, nullptr}, entry(1),
+  EXPECT_FALSE(make_line_object(LineServices{lib(), nullptr, nullptr, {}}, entry(1),
                                 LineRequest{std::nullopt, "가", 10}));
 }
 
@@ -178,6 +179,8 @@ TEST_F(FontWriting, APictureStandsOnTheBaselineAtThreePixelsAPoint) {
 TEST_F(FontWriting, ADocumentFontIsReusedOnlyForCharactersItAlreadyDrew) {
   FixtureDocument doc;
   doc.pages.push_back({300, 200, 0, fixtures::text_at(20, 100, 20, "Hello 가")});
+  // Enough other pages to push the first out of the page cache.
+  for (int p = 1; p < 16; ++p) doc.pages.push_back({300, 200, 0, ""});
   std::string pdf = fixtures::make_pdf(doc);
   // Same length, so the cross-reference offsets stay right: a subset tag and another name.
   for (size_t at; (at = pdf.find("/NanumGothic")) != std::string::npos;)
@@ -205,6 +208,9 @@ TEST_F(FontWriting, ADocumentFontIsReusedOnlyForCharactersItAlreadyDrew) {
       {"Foo", "Hole", LineFont::Helvetica, true},
   };
   for (const Case& c : cases) {
+    // The font's page has gone from the cache, and PDFium may have let its
+    // font go with it: the font is found again through the page.
+    for (uint32_t p = 4; p < 16; ++p) ASSERT_NE(e_.engine->page(1, p), nullptr);
     auto line = make_line_object(services(), entry(1), LineRequest{c.name, c.text, 10});
     ASSERT_TRUE(line) << c.name << " " << c.text;
     EXPECT_EQ(line->font, c.font) << c.name << " " << c.text;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "engine/document.h"
@@ -21,10 +22,10 @@ constexpr double kLineHeight = 1.2;
 
 // The fonts of the document's map that go by `name` once subset tags are
 // dropped, the most used first.
-std::vector<const FontMapEntry*> fonts_named(const DocumentEntry& entry, std::string_view name) {
-  std::vector<const FontMapEntry*> found;
+std::vector<FontMapEntry*> fonts_named(DocumentEntry& entry, std::string_view name) {
+  std::vector<FontMapEntry*> found;
   const std::string_view wanted = fonts::strip_subset_prefix(name);
-  for (const FontMapEntry& font : entry.fonts().font_map)
+  for (FontMapEntry& font : entry.fonts().font_map)
     if (fonts::strip_subset_prefix(font.base_name) == wanted) found.push_back(&font);
   std::stable_sort(found.begin(), found.end(), [](const FontMapEntry* a, const FontMapEntry* b) {
     return a->use_count > b->use_count;
@@ -32,7 +33,7 @@ std::vector<const FontMapEntry*> fonts_named(const DocumentEntry& entry, std::st
   return found;
 }
 
-std::optional<fonts::DocumentFontFit> fit_of(const std::vector<const FontMapEntry*>& named,
+std::optional<fonts::DocumentFontFit> fit_of(const std::vector<FontMapEntry*>& named,
                                              std::u32string_view text) {
   if (named.empty()) return std::nullopt;
   std::set<char32_t> drawn;
@@ -56,7 +57,7 @@ class LineMaker {
 
   std::optional<LineObject> make() {
     const auto named = request_.font_name ? fonts_named(entry_, *request_.font_name)
-                                          : std::vector<const FontMapEntry*>{};
+                                          : std::vector<FontMapEntry*>{};
     const bool default_covers = s_.default_font && s_.default_font->covers(text_);
     const auto steps =
         fonts::policy_steps(request_.font_name, fit_of(named, text_), text_, default_covers);
@@ -64,7 +65,7 @@ class LineMaker {
       std::optional<LineObject> line;
       switch (step) {
         case LineFont::DocumentFont:
-          line = document_text(named.front()->handle);
+          line = document_text(live_document_font(s_, *named.front()));
           break;
         case LineFont::Helvetica:
           line = helvetica_text();
@@ -126,6 +127,7 @@ class LineMaker {
   }
 
   std::optional<LineObject> document_text(FPDF_FONT font) {
+    if (!font) return std::nullopt;
     return with_unicode_text(
         lib_.FPDFPageObj_CreateTextObj(entry_.document(), font, request_.size));
   }
@@ -202,6 +204,20 @@ std::string base_font_name(const pdfium::PdfiumLibrary& lib, FPDF_FONT font) {
   return name;
 }
 
+// Calls `each` with the font and the character of every character the page
+// draws, in text order.
+template <typename Each>
+void for_each_drawn_char(const pdfium::PdfiumLibrary& lib, FPDF_PAGE page, Each&& each) {
+  pdfium::TextPageHandle text(&lib, lib.FPDFText_LoadPage(page));
+  if (!text) return;
+  const int count = lib.FPDFText_CountChars(text.get());
+  for (int i = 0; i < count; ++i) {
+    FPDF_PAGEOBJECT object = lib.FPDFText_GetTextObject(text.get(), i);
+    FPDF_FONT font = object ? lib.FPDFTextObj_GetFont(object) : nullptr;
+    if (font) each(font, static_cast<char32_t>(lib.FPDFText_GetUnicode(text.get(), i)));
+  }
+}
+
 }  // namespace
 
 std::optional<LineObject> make_line_object(const LineServices& services, DocumentEntry& entry,
@@ -213,7 +229,8 @@ std::optional<LineObject> make_line_object(OpContext& context, DocId doc,
                                            const LineRequest& request) {
   DocumentEntry* entry = context.document(doc);
   if (!entry) return std::nullopt;
-  const LineServices services{context.lib(), context.default_font(), context.text_rasterizer()};
+  const LineServices services{context.lib(), context.default_font(), context.text_rasterizer(),
+                              [&context, doc](uint32_t index) { return context.page(doc, index); }};
   return make_line_object(services, *entry, request);
 }
 
@@ -233,31 +250,46 @@ void learn_document_fonts(OpContext& context, DocId doc, uint32_t page) {
   DocumentEntry* entry = context.document(doc);
   if (!entry) return;
   const pdfium::PdfiumLibrary& lib = context.lib();
-  std::vector<FontMapEntry>& map = entry->fonts().font_map;
+  std::vector<FontMapEntry> map;
   for (uint32_t index : font_map_pages(page, entry->page_count())) {
     FPDF_PAGE loaded = context.page(doc, index);
     if (!loaded) continue;
-    pdfium::TextPageHandle text(&lib, lib.FPDFText_LoadPage(loaded));
-    if (!text) continue;
-    const int count = lib.FPDFText_CountChars(text.get());
-    for (int i = 0; i < count; ++i) {
-      FPDF_PAGEOBJECT object = lib.FPDFText_GetTextObject(text.get(), i);
-      FPDF_FONT font = object ? lib.FPDFTextObj_GetFont(object) : nullptr;
-      if (!font) continue;
-      auto known = std::find_if(map.begin(), map.end(),
-                                [&](const FontMapEntry& e) { return e.handle == font; });
-      if (known == map.end()) {
-        map.push_back(
-            {base_font_name(lib, font), font, lib.FPDFFont_GetIsEmbedded(font) != 0, {}, 0});
-        known = std::prev(map.end());
+    std::map<FPDF_FONT, FontMapEntry*> on_page;
+    for_each_drawn_char(lib, loaded, [&](FPDF_FONT font, char32_t c) {
+      FontMapEntry*& known = on_page[font];
+      if (!known) {
+        std::string name = base_font_name(lib, font);
+        auto same = std::find_if(map.begin(), map.end(),
+                                 [&](const FontMapEntry& e) { return e.base_name == name; });
+        if (same == map.end()) {
+          map.push_back(
+              {std::move(name), font, index, lib.FPDFFont_GetIsEmbedded(font) != 0, {}, 0});
+          same = std::prev(map.end());
+        }
+        known = &*same;
       }
-      const char32_t c = lib.FPDFText_GetUnicode(text.get(), i);
       if (c != 0 && !is_control(c)) {
         known->chars_drawn.insert(c);
         ++known->use_count;
       }
-    }
+    });
   }
+  entry->fonts().font_map = std::move(map);
+}
+
+FPDF_FONT live_document_font(const LineServices& services, FontMapEntry& font) {
+  FPDF_PAGE loaded = services.page ? services.page(font.page) : nullptr;
+  if (!loaded) return nullptr;
+  FPDF_FONT found = nullptr;
+  std::map<FPDF_FONT, bool> named;
+  for_each_drawn_char(services.lib, loaded, [&](FPDF_FONT candidate, char32_t) {
+    if (found) return;
+    auto [it, fresh] = named.try_emplace(candidate, false);
+    if (fresh) it->second = base_font_name(services.lib, candidate) == font.base_name;
+    if (it->second) found = candidate;
+  });
+  font.handle = found;
+  return found;
 }
 
 }  // namespace brisvel

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@ namespace brisvel {
 
 class DocumentEntry;
 class OpContext;
+struct FontMapEntry;
 
 namespace fonts {
 class DefaultFont;
@@ -55,6 +57,8 @@ struct LineServices {
   const pdfium::PdfiumLibrary& lib;
   const fonts::DefaultFont* default_font = nullptr;  // null: the system has none
   fonts::TextRasterizer* rasterizer = nullptr;       // null: no pictures
+  // A page of the document, loaded; null when it cannot be.
+  std::function<FPDF_PAGE(uint32_t)> page;
 };
 
 // Absent when no step of the policy could make the object.
@@ -70,5 +74,9 @@ std::vector<uint32_t> font_map_pages(uint32_t page, uint32_t page_count);
 // Adds the fonts the text of those pages is drawn with to the document's
 // font map, with the characters each drew.
 void learn_document_fonts(OpContext& context, DocId doc, uint32_t page);
+
+// The font of a map entry as it is now, found again on its page (loaded if
+// need be); null when the page or the font is gone.
+FPDF_FONT live_document_font(const LineServices& services, FontMapEntry& font);
 
 }  // namespace brisvel

@@ -9,10 +9,11 @@
 #include <qpdf/QPDFWriter.hh>
 #include <qpdf/QPDFXRefEntry.hh>
 
+#include <exception>
 #include <memory>
+#include <new>
 #include <string>
 #include <type_traits>
-#include <new>
 
 namespace brisvel::qpdf {
 namespace {
@@ -52,6 +53,9 @@ bool encrypted(QPDF& document) {
 // Whether `stream` matches, deciding by its dictionary before decoding it.
 bool matches(QPDFObjectHandle stream, const StreamMatch& match) {
   QPDFObjectHandle dict = stream.getDict();
+  // Images and forms have a subtype, an embedded TrueType program never:
+  // they are passed over without being decoded.
+  if (dict.hasKey("/Subtype")) return false;
   QPDFObjectHandle length1 = dict.getKey("/Length1");
   if (length1.isInteger()) {
     if (length1.getIntValue() != static_cast<long long>(match.length)) return false;
@@ -64,7 +68,7 @@ bool matches(QPDFObjectHandle stream, const StreamMatch& match) {
   std::shared_ptr<Buffer> data;
   try {
     data = stream.getStreamData(qpdf_dl_generalized);
-  } catch (const QPDFExc&) {
+  } catch (const std::exception&) {
     return false;  // a filter qpdf cannot undo: not a stream this program wrote
   }
   if (!data || data->getSize() != match.length) return false;

@@ -34,9 +34,10 @@ bool uses_object_streams(const std::filesystem::path& path);
 std::variant<Bytes, Failure> write_with_object_streams(std::span<const uint8_t> pdf,
                                                        const Message& refused);
 
-// A stream recognised by its decoded content: exactly `length` bytes that
-// `same_bytes` accepts. Streams that cannot be that long are passed over
-// without being decoded (Length1 when it is an integer, else the stored length).
+// A font program stream recognised by its decoded content: exactly `length`
+// bytes that `same_bytes` accepts. Streams that cannot be that (with a
+// subtype, with another Length1, or without one and stored longer) are
+// passed over without being decoded.
 struct StreamMatch {
   size_t length = 0;
   std::function<bool(std::span<const uint8_t>)> same_bytes;
