@@ -4,7 +4,9 @@
 #include <type_traits>
 
 #include "engine/ops/annotate.h"
+#include "engine/ops/export.h"
 #include "engine/ops/page_text.h"
+#include "engine/ops/print.h"
 #include "engine/ops/save.h"
 #include "engine/ops/undo.h"
 #include "engine/render.h"
@@ -101,18 +103,18 @@ struct ToolDispatch {
   Engine& engine;
 
   ToolOutcome operator()(SaveAs& j) const { return run_save_as(engine, j); }
+  ToolOutcome operator()(ExportImages& j) const { return run_export_images(engine, j); }
+  ToolOutcome operator()(ExportText& j) const { return run_export_text(engine, j); }
+  ToolOutcome operator()(PrintDocument& j) const { return run_print(engine, j); }
 
   ToolOutcome operator()(AssemblePages& j) const { return not_built(j); }
   ToolOutcome operator()(SplitDocument& j) const { return not_built(j); }
-  ToolOutcome operator()(ExportImages& j) const { return not_built(j); }
-  ToolOutcome operator()(ExportText& j) const { return not_built(j); }
   ToolOutcome operator()(AddPassword& j) const { return not_built(j); }
   ToolOutcome operator()(RemovePassword& j) const { return not_built(j); }
   ToolOutcome operator()(MakeSmaller& j) const { return not_built(j); }
   ToolOutcome operator()(RecognizeTextToFile& j) const { return not_built(j); }
   ToolOutcome operator()(SignDocument& j) const { return not_built(j); }
   ToolOutcome operator()(ResizePages& j) const { return not_built(j); }
-  ToolOutcome operator()(PrintDocument& j) const { return not_built(j); }
 
   template <typename Job>
   ToolOutcome not_built(const Job&) const {

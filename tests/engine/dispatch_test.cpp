@@ -134,7 +134,10 @@ TEST(Dispatch, AnUnbuiltToolJobStillEndsTheJob) {
   JobId job_id = 100;
   for (ToolJob& job : one_of_each<ToolJob>()) {
     const ToolKind kind = kind_of(job);
-    if (kind == ToolKind::SaveAs) continue;  // built; its own tests cover it
+    // Built; their own tests cover them.
+    if (kind == ToolKind::SaveAs || kind == ToolKind::ExportImages ||
+        kind == ToolKind::ExportText || kind == ToolKind::PrintDocument)
+      continue;
     SCOPED_TRACE(static_cast<int>(kind));
     const ToolFinished finished = e.only<ToolFinished>(RunTool{std::move(job), ++job_id});
     EXPECT_EQ(finished.job_id, job_id);
