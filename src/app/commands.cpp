@@ -97,11 +97,9 @@ constexpr std::array<CommandInfo, kLastCommand> kCommands{{
 constexpr CommandId kNotBuilt[] = {
     13, 14, 15, 16,          // side-by-side view, presentation and full screen
     19,                      // update check and install
-    21,                      // printing
     22, 23,                  // side panel: thumbnails and bookmarks
     24, 25, 26, 27, 28, 29,  // page organisation
     30, 31, 32, 67, 69, 70,  //   (insert, merges, crop, page size, crop pop-up)
-    33, 34, 35,              // export to images and text
     47, 48, 60, 61,          // text editing (tools, font menu, colour dialog)
     49,                      // inserting images
     50, 51, 52,              // page numbers, header and watermark
