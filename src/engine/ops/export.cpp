@@ -34,7 +34,7 @@ std::string could_not_save_text() {
   return std::string(tr("파일을 저장하지 못했습니다", "Could not save the file"));
 }
 
-// The copy permission of an open document, or none when it is not open.
+// The open document when its permissions allow copying from it; none otherwise.
 DocumentEntry* copyable_document(OpContext& context, DocId doc) {
   DocumentEntry* entry = context.document(doc);
   return entry && may_copy(entry->permissions()) ? entry : nullptr;
