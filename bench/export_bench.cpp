@@ -1,6 +1,7 @@
 // Export against the usual command-line tools on the same generated document:
 // every page as PNG at 96 dpi beside pdftoppm, the text beside pdftotext.
 // Prints "name: value" lines; a ratio below 1 means brisvel was faster.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kPages = 100;
+constexpr int kTextRuns = 5;
 
 double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
@@ -52,9 +54,16 @@ int main() {
       job_seconds(pdf, ExportImages{BenchEngine::kDoc, pages, dir / "ours", "generated", 96, false});
   const double theirs_png = command_seconds("pdftoppm -png -r 96 '" + pdf.string() + "' '" +
                                             (dir / "theirs" / "page").string() + "'");
-  const double ours_text = job_seconds(pdf, ExportText{BenchEngine::kDoc, pages, dir / "ours.txt"});
-  const double theirs_text = command_seconds("pdftotext -enc UTF-8 '" + pdf.string() + "' '" +
-                                             (dir / "theirs.txt").string() + "'");
+  // The text runs take a fraction of a second: the best of a few runs each
+  // keeps a busy machine's noise out of the ratio.
+  double ours_text = 1e9, theirs_text = 1e9;
+  for (int run = 0; run < kTextRuns; ++run) {
+    ours_text = std::min(
+        ours_text, job_seconds(pdf, ExportText{BenchEngine::kDoc, pages, dir / "ours.txt"}));
+    theirs_text = std::min(theirs_text,
+                           command_seconds("pdftotext -enc UTF-8 '" + pdf.string() + "' '" +
+                                           (dir / "theirs.txt").string() + "'"));
+  }
 
   std::printf("export_png_seconds: %.3f\n", ours_png);
   std::printf("export_png_pdftoppm_seconds: %.3f\n", theirs_png);

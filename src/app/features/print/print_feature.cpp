@@ -19,8 +19,7 @@ void PrintFeature::print_active_document() {
     return;
   }
   const DocId doc = tab->doc_id;
-  const PrintDialogSetup setup{tab->view.page_count(), tab->view.current_page,
-                               tab->path.string()};
+  const PrintDialogSetup setup{tab->view.page_count(), tab->view.current_page};
   std::optional<PrintAnswer> answer = host_.host().ask_print(setup);
   if (!answer || !answer->target) return;
   // The dialog ran a nested event loop: the tab may be gone.

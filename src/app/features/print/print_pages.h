@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -26,7 +25,6 @@ struct PrintChoice {
 struct PrintDialogSetup {
   uint32_t page_count = 0;
   uint32_t current_page = 0;  // zero-based
-  std::string document_name;
 };
 
 // An accepted print dialog: the pages and the printer, ready for the engine.
