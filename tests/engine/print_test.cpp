@@ -49,12 +49,14 @@ struct Band {
   int32_t x, y;
   uint32_t width, height;
   bool any_dark;
+  bool any_colour;  // a pixel whose blue, green and red differ
 };
 
 class RecordingTarget final : public PrintTarget {
  public:
   uint32_t area_w = 400, area_h = 600;
   bool begin_ok = true;
+  bool grey = false;
   int fail_new_page_at = -1;  // the page number (from 2) whose new_page fails
 
   std::vector<std::string> calls;
@@ -69,6 +71,7 @@ class RecordingTarget final : public PrintTarget {
   }
   uint32_t width_px() const override { return area_w; }
   uint32_t height_px() const override { return area_h; }
+  bool grayscale() const override { return grey; }
   bool new_page() override {
     calls.push_back("new_page");
     if (static_cast<int>(pages.size()) + 1 == fail_new_page_at) return false;
@@ -78,10 +81,12 @@ class RecordingTarget final : public PrintTarget {
   bool draw_band(int32_t x, int32_t y, uint32_t w, uint32_t h,
                  std::span<const uint8_t> bgrx) override {
     EXPECT_EQ(bgrx.size(), static_cast<size_t>(w) * h * 4);
-    bool dark = false;
-    for (size_t i = 0; i + 2 < bgrx.size(); i += 4)
+    bool dark = false, colour = false;
+    for (size_t i = 0; i + 2 < bgrx.size(); i += 4) {
       if (bgrx[i] < 128 && bgrx[i + 1] < 128 && bgrx[i + 2] < 128) dark = true;
-    pages.back().push_back({x, y, w, h, dark});
+      if (bgrx[i] != bgrx[i + 1] || bgrx[i + 1] != bgrx[i + 2]) colour = true;
+    }
+    pages.back().push_back({x, y, w, h, dark, colour});
     return true;
   }
   bool end() override {
@@ -157,23 +162,39 @@ TEST_F(Print, PagesInListOrderDuplicatesAgainFittedAndCentred) {
 
 TEST_F(Print, BandsCoverThePageAndNeverExceedTheBandHeight) {
   open(1, dir_ / "bars.pdf");
-  target_->area_w = 1000;
-  target_->area_h = 3000;
+  target_->area_w = 500;
+  target_->area_h = 1500;
   std::vector<uint32_t> pages(200);
   for (uint32_t i = 0; i < pages.size(); ++i) pages[i] = i % 3;
   ASSERT_TRUE(sent(print(1, pages)));
   ASSERT_EQ(target_->pages.size(), 200u);
-  // 100 x 150 pt into 1000 x 3000: k = 10, a 1000 x 1500 page 750 px down.
+  // 100 x 150 pt into 500 x 1500: k = 5, a 500 x 750 page 375 px down.
   for (const auto& bands : target_->pages) {
-    uint32_t next_y = 750;
+    EXPECT_EQ(bands.size(), 2u);
+    uint32_t next_y = 375;
     for (const Band& band : bands) {
       EXPECT_LE(band.height, kPrintBandRows);
       EXPECT_EQ(band.y, static_cast<int32_t>(next_y));
       EXPECT_EQ(band.x, 0);
       next_y += band.height;
     }
-    EXPECT_EQ(next_y, 750u + 1500u);
+    EXPECT_EQ(next_y, 375u + 750u);
   }
+}
+
+TEST_F(Print, AGreyPrinterGetsGreyPixels) {
+  FixtureDocument doc;
+  doc.pages.push_back({100, 150, 0, fixtures::filled_rect(0, 0, 100, 150, 1, 0, 0)});
+  fixtures::write_file(dir_ / "red.pdf", fixtures::make_pdf(doc));
+  open(1, dir_ / "red.pdf");
+  ASSERT_TRUE(sent(print(1, {0})));
+  ASSERT_FALSE(target_->pages[0].empty());
+  EXPECT_TRUE(target_->pages[0][0].any_colour);
+
+  target_ = std::make_shared<RecordingTarget>();
+  target_->grey = true;
+  ASSERT_TRUE(sent(print(1, {0})));
+  for (const Band& band : target_->pages.at(0)) EXPECT_FALSE(band.any_colour);
 }
 
 TEST_F(Print, NothingListedPrintsNothingAndStartsNothing) {

@@ -30,6 +30,8 @@ uint32_t QtPrintTarget::height_px() const {
   return static_cast<uint32_t>(std::max(0, printable_area().height()));
 }
 
+bool QtPrintTarget::grayscale() const { return printer_->colorMode() == QPrinter::GrayScale; }
+
 bool QtPrintTarget::new_page() { return painter_.isActive() && printer_->newPage(); }
 
 bool QtPrintTarget::draw_band(int32_t x, int32_t y, uint32_t width, uint32_t height,

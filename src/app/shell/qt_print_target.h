@@ -24,6 +24,7 @@ class QtPrintTarget final : public PrintTarget {
   bool begin(const std::string& document_name) override;
   uint32_t width_px() const override;
   uint32_t height_px() const override;
+  bool grayscale() const override;
   bool new_page() override;
   bool draw_band(int32_t x, int32_t y, uint32_t width, uint32_t height,
                  std::span<const uint8_t> bgrx) override;

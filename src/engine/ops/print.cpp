@@ -71,6 +71,7 @@ pdfium::PageHandle flattened_page(const pdfium::PdfiumLibrary& lib, FPDF_DOCUMEN
 // One page into the open page of the target, a band at a time.
 bool print_page(const pdfium::PdfiumLibrary& lib, FPDF_PAGE page, PrintTarget& target,
                 const PrintPlacement& at) {
+  const int flags = kPrintFlags | (target.grayscale() ? pdfium::kRenderGrayscale : 0);
   for (uint32_t top = 0; top < at.height; top += kPrintBandRows) {
     const uint32_t rows = std::min(kPrintBandRows, at.height - top);
     const PageArea band{at.width,
@@ -79,7 +80,7 @@ bool print_page(const pdfium::PdfiumLibrary& lib, FPDF_PAGE page, PrintTarget& t
                         -static_cast<int>(top),
                         static_cast<int>(at.width),
                         static_cast<int>(at.height)};
-    auto pixels = render_page_area(lib, page, nullptr, band, kPrintFlags);
+    auto pixels = render_page_area(lib, page, nullptr, band, flags);
     if (!pixels) return false;
     if (!target.draw_band(at.x, at.y + static_cast<int32_t>(top), at.width, rows, *pixels))
       return false;

@@ -20,6 +20,9 @@ class PrintTarget {
   // The printable area in device pixels, known after begin.
   virtual uint32_t width_px() const = 0;
   virtual uint32_t height_px() const = 0;
+  // A printer without colour: pages are rendered in grey, which keeps the
+  // spooled job smaller and gives the greys the page would have had.
+  virtual bool grayscale() const { return false; }
   // Ends the current page and opens the next; never called before the first.
   virtual bool new_page() = 0;
   // BGRx rows, `width * 4` bytes apart, drawn 1:1 with their top-left corner
