@@ -5,13 +5,17 @@ set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$top"
 bash tools/setup.sh >&2
-# The find benchmark compares with pdftotext; only the benchmarks need it.
+# The find and export benchmarks compare with pdftotext and pdftoppm; only the
+# benchmarks need them.
 if ! command -v pdftotext >/dev/null 2>&1; then
   if [ "$(id -u)" -eq 0 ]; then apt-get install -y -qq poppler-utils >&2; else sudo apt-get install -y -qq poppler-utils >&2; fi
 fi
+# The program's Qt parts are configured for the print benchmark; only the
+# benchmark targets are built.
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRISVEL_TESTS=OFF \
-  -DBRISVEL_APP=OFF -DBRISVEL_BENCH=ON >/dev/null
-cmake --build build/bench -j 2 --target render_bench view_bench find_bench font_bench pages_bench >&2
+  -DBRISVEL_APP=ON -DBRISVEL_BENCH=ON >/dev/null
+cmake --build build/bench -j 2 --target render_bench view_bench find_bench font_bench pages_bench \
+  export_bench print_bench >&2
 args=()
 for f in "$@"; do args+=("$(realpath "$f")"); done
 build/bench/bench/render_bench "${args[@]}"
@@ -20,3 +24,5 @@ build/bench/bench/find_bench
 build/bench/bench/font_bench
 # Extracting every other page of the first PDF given, or of a generated 2,415-page one.
 build/bench/bench/pages_bench ${args[0]+"${args[0]}"}
+build/bench/bench/export_bench
+build/bench/bench/print_bench

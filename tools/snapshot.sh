@@ -5,7 +5,8 @@
 #          --do 'ACTION;ACTION…'  key:CHORD  type:TEXT  wait:MS  click:X,Y  rclick:X,Y  dclick:X,Y
 #               drag:X1,Y1,X2,Y2  wheel:X,Y,NOTCHES  ctrl-wheel:X,Y,NOTCHES  (logical window points)
 #               cmd:ID  (runs command ID as choosing it in the context menu does)
-#          --answer VALUE (dialogs, in order)
+#          --answer VALUE (dialogs, in order; the print dialog takes a PDF path and prints
+#                          every page into that file, "cancel" cancels any dialog)
 #          --print-state  (tab_count, active_tab, pages, current_page, zoom, view_mode,
 #                          find while the find bar is open, toast, prompt, prompt_text)
 set -euo pipefail

@@ -97,9 +97,7 @@ constexpr std::array<CommandInfo, kLastCommand> kCommands{{
 constexpr CommandId kNotBuilt[] = {
     13, 14, 15, 16,          // side-by-side view, presentation and full screen
     19,                      // update check and install
-    21,                      // printing
     22, 23,                  // side panel: thumbnails and bookmarks
-    33, 34, 35,              // export to images and text
     47, 48, 60, 61,          // text editing (tools, font menu, colour dialog)
     49,                      // inserting images
     50, 51, 52,              // page numbers, header and watermark

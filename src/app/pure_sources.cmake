@@ -14,5 +14,6 @@ set(BRISVEL_APP_PURE_SOURCES
   features/open/password_prompt.cpp
   features/pages/page_choices.cpp
   features/pages/page_prompts.cpp
+  features/print/print_pages.cpp
   features/passwords/protect_prompt.cpp
   features/stamps/stamp_prompt.cpp)

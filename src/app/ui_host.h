@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/features/print/print_pages.h"
 #include "app/menu_model.h"
 #include "app/prompt/pending_output.h"
 
@@ -26,6 +27,8 @@ class UiHost {
   virtual std::vector<std::filesystem::path> ask_open_files(const OpenDialogSetup& setup) = 0;
   // The output path (or folder), none when cancelled.
   virtual std::optional<std::filesystem::path> ask_output_path(const OutputDialogSetup& setup) = 0;
+  // The system print dialog for pages 1..page_count; none when cancelled.
+  virtual std::optional<PrintAnswer> ask_print(const PrintDialogSetup& setup) = 0;
   // A warning with Yes and No, No the default; true only for Yes.
   virtual bool ask_yes_no(const std::string& text) = 0;
   virtual void show_information(const std::string& caption, const std::string& text) = 0;

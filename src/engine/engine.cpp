@@ -5,10 +5,12 @@
 
 #include "engine/fonts/default_font.h"
 #include "engine/ops/annotate.h"
+#include "engine/ops/export.h"
 #include "engine/ops/page_metrics.h"
 #include "engine/ops/page_text.h"
 #include "engine/ops/pages_copy.h"
 #include "engine/ops/pages_edit.h"
+#include "engine/ops/print.h"
 #include "engine/ops/save.h"
 #include "engine/ops/undo.h"
 #include "engine/render.h"
@@ -111,15 +113,15 @@ struct ToolDispatch {
   ToolOutcome operator()(AssemblePages& j) const { return run_assemble_pages(engine, j); }
   ToolOutcome operator()(SplitDocument& j) const { return run_split_document(engine, j); }
   ToolOutcome operator()(ResizePages& j) const { return run_resize_pages(engine, j); }
+  ToolOutcome operator()(ExportImages& j) const { return run_export_images(engine, j); }
+  ToolOutcome operator()(ExportText& j) const { return run_export_text(engine, j); }
+  ToolOutcome operator()(PrintDocument& j) const { return run_print(engine, j); }
 
-  ToolOutcome operator()(ExportImages& j) const { return not_built(j); }
-  ToolOutcome operator()(ExportText& j) const { return not_built(j); }
   ToolOutcome operator()(AddPassword& j) const { return not_built(j); }
   ToolOutcome operator()(RemovePassword& j) const { return not_built(j); }
   ToolOutcome operator()(MakeSmaller& j) const { return not_built(j); }
   ToolOutcome operator()(RecognizeTextToFile& j) const { return not_built(j); }
   ToolOutcome operator()(SignDocument& j) const { return not_built(j); }
-  ToolOutcome operator()(PrintDocument& j) const { return not_built(j); }
 
   template <typename Job>
   ToolOutcome not_built(const Job&) const {

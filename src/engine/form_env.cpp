@@ -28,7 +28,6 @@ void on_change(FPDF_FORMFILLINFO* info) {
 }
 
 constexpr unsigned long kHighlightColor = 0xFFE4DD;
-constexpr unsigned char kHighlightAlpha = 90;
 
 }  // namespace
 
@@ -56,8 +55,17 @@ std::unique_ptr<FormEnvironment> make_form_environment(const pdfium::PdfiumLibra
   form->block = std::move(block);
   if (!form->handle) return nullptr;
   lib.FPDF_SetFormFieldHighlightColor(form->handle.get(), 0, kHighlightColor);
-  lib.FPDF_SetFormFieldHighlightAlpha(form->handle.get(), kHighlightAlpha);
+  lib.FPDF_SetFormFieldHighlightAlpha(form->handle.get(), kFormHighlightAlpha);
   return form;
+}
+
+FormHighlightHidden::FormHighlightHidden(const pdfium::PdfiumLibrary& lib, FormEnvironment* form)
+    : lib_(lib), form_(form) {
+  if (form_) lib_.FPDF_SetFormFieldHighlightAlpha(form_->handle.get(), 0);
+}
+
+FormHighlightHidden::~FormHighlightHidden() {
+  if (form_) lib_.FPDF_SetFormFieldHighlightAlpha(form_->handle.get(), kFormHighlightAlpha);
 }
 
 }  // namespace brisvel

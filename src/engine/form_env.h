@@ -22,6 +22,23 @@ struct FormEnvironment {
   bool focused = false;
 };
 
+// The tint the screen lays over fillable fields, so a user sees where to type.
+inline constexpr unsigned char kFormHighlightAlpha = 90;
+
+// While it lives, fields are drawn without that tint: pictures made for output
+// show the page as printed, never the screen's hint.
+class FormHighlightHidden {
+ public:
+  FormHighlightHidden(const pdfium::PdfiumLibrary& lib, FormEnvironment* form);
+  ~FormHighlightHidden();
+  FormHighlightHidden(const FormHighlightHidden&) = delete;
+  FormHighlightHidden& operator=(const FormHighlightHidden&) = delete;
+
+ private:
+  const pdfium::PdfiumLibrary& lib_;
+  FormEnvironment* form_;
+};
+
 // None when the document has no AcroForm or PDFium refuses the environment.
 std::unique_ptr<FormEnvironment> make_form_environment(const pdfium::PdfiumLibrary& lib,
                                                        FPDF_DOCUMENT document);

@@ -12,27 +12,25 @@ namespace {
 
 constexpr FPDF_DWORD kWhite = 0xFFFFFFFF;
 
-std::optional<Pixels> render_into_new_bitmap(const pdfium::PdfiumLibrary& lib, FPDF_PAGE page,
-                                             FPDF_FORMHANDLE form, uint32_t width,
-                                             uint32_t height, int start_x, int start_y,
-                                             int size_x, int size_y) {
-  Pixels pixels(static_cast<size_t>(width) * height * 4, 0);
+}  // namespace
+
+std::optional<Pixels> render_page_area(const pdfium::PdfiumLibrary& lib, FPDF_PAGE page,
+                                       FPDF_FORMHANDLE form, const PageArea& area, int flags) {
+  Pixels pixels(static_cast<size_t>(area.width) * area.height * 4, 0);
   pdfium::BitmapHandle bitmap(
-      &lib, lib.FPDFBitmap_CreateEx(static_cast<int>(width), static_cast<int>(height),
+      &lib, lib.FPDFBitmap_CreateEx(static_cast<int>(area.width), static_cast<int>(area.height),
                                     pdfium::kBitmapBGRx, pixels.data(),
-                                    static_cast<int>(width * 4)));
+                                    static_cast<int>(area.width * 4)));
   if (!bitmap) return std::nullopt;
-  lib.FPDFBitmap_FillRect(bitmap.get(), 0, 0, static_cast<int>(width), static_cast<int>(height),
-                          kWhite);
-  lib.FPDF_RenderPageBitmap(bitmap.get(), page, start_x, start_y, size_x, size_y, 0,
-                            pdfium::kRenderAnnotations);
+  lib.FPDFBitmap_FillRect(bitmap.get(), 0, 0, static_cast<int>(area.width),
+                          static_cast<int>(area.height), kWhite);
+  lib.FPDF_RenderPageBitmap(bitmap.get(), page, area.start_x, area.start_y, area.size_x,
+                            area.size_y, 0, flags);
   if (form)
-    lib.FPDF_FFLDraw(form, bitmap.get(), page, start_x, start_y, size_x, size_y, 0,
-                     pdfium::kRenderAnnotations);
+    lib.FPDF_FFLDraw(form, bitmap.get(), page, area.start_x, area.start_y, area.size_x,
+                     area.size_y, 0, flags);
   return pixels;
 }
-
-}  // namespace
 
 bool renderable(const RenderItem& item) {
   auto fits_int = [](uint32_t v) { return v <= static_cast<uint32_t>(INT_MAX); };
@@ -45,10 +43,13 @@ bool renderable(const RenderItem& item) {
 std::optional<Pixels> render_item(const pdfium::PdfiumLibrary& lib, FPDF_PAGE page,
                                   FPDF_FORMHANDLE form, const RenderItem& item) {
   if (!renderable(item) || !page) return std::nullopt;
-  return render_into_new_bitmap(lib, page, form, item.bitmap_width, item.bitmap_height,
-                                -static_cast<int>(item.clip_x), -static_cast<int>(item.clip_y),
-                                static_cast<int>(item.page_width_px),
-                                static_cast<int>(item.page_height_px));
+  const PageArea area{item.bitmap_width,
+                      item.bitmap_height,
+                      -static_cast<int>(item.clip_x),
+                      -static_cast<int>(item.clip_y),
+                      static_cast<int>(item.page_width_px),
+                      static_cast<int>(item.page_height_px)};
+  return render_page_area(lib, page, form, area, pdfium::kRenderAnnotations);
 }
 
 RecentPreview render_preview(const pdfium::PdfiumLibrary& lib, const PreviewItem& item) {
@@ -70,7 +71,8 @@ RecentPreview render_preview(const pdfium::PdfiumLibrary& lib, const PreviewItem
     return static_cast<uint32_t>(std::clamp(px, 1.0, double(kMaxBitmapSide)));
   };
   const uint32_t w = side(size.width), h = side(size.height);
-  auto pixels = render_into_new_bitmap(lib, page.get(), nullptr, w, h, 0, 0, int(w), int(h));
+  auto pixels = render_page_area(lib, page.get(), nullptr, {w, h, 0, 0, int(w), int(h)},
+                                 pdfium::kRenderAnnotations);
   if (!pixels) return out;
   out.pixels = std::move(*pixels);
   out.width = w;

@@ -8,6 +8,20 @@
 
 namespace brisvel {
 
+// A bitmap of `width` x `height` pixels onto which the page is rendered at
+// (start_x, start_y) with size (size_x, size_y): a tile of a larger rendering
+// when the page reaches past the bitmap.
+struct PageArea {
+  uint32_t width = 0, height = 0;
+  int start_x = 0, start_y = 0, size_x = 0, size_y = 0;
+};
+
+// BGRx pixels of `area`, white behind the page, rendered with PDFium's render
+// `flags`; form fields drawn on top when `form` is given. None when PDFium
+// cannot make the bitmap.
+std::optional<Pixels> render_page_area(const pdfium::PdfiumLibrary& lib, FPDF_PAGE page,
+                                       FPDF_FORMHANDLE form, const PageArea& area, int flags);
+
 // Whether PDFium can be asked for this item at all (bitmap 1..16384 on each
 // side; page size and clip must fit an int).
 bool renderable(const RenderItem& item);

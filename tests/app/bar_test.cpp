@@ -523,7 +523,8 @@ TEST(BarClick, EachElementsAction) {
       {"an enabled button",
        {K::ToolbarButton, item_of(command::kZoomIn)},
        {A::RunCommand, 0, command::kZoomIn}},
-      {"a button whose feature is missing", {K::ToolbarButton, item_of(command::kPrint)}, {}},
+      {"a button whose feature is missing", {K::ToolbarButton, item_of(command::kThumbnails)},
+       {}},
       {"a separator's index", {K::ToolbarButton, 3}, {}},
       {"a pane", {K::Pane, 0}, {}},
   };
@@ -631,6 +632,8 @@ TEST(BarPaint, ToolbarButtonLooksAndTooltip) {
   EXPECT_EQ(calls.end()[-2], "fill-round (247,78 139x28) r6 #111214@0.90");
 
   // Disabled and hovered: no backdrop, a glyph at 45 %, and still the tooltip.
+  // Printing needs a Ready document, so it is greyed while none is.
+  scene.commands.active_ready = false;
   state.hover = {K::ToolbarButton, item_of(command::kPrint)};
   calls = paint(scene, state);
   EXPECT_FALSE(has(calls, "fill-round " + describe(print) + " r5 #6B7078@0.22"));

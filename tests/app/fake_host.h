@@ -49,6 +49,8 @@ struct FakeHost : UiHost {
   std::deque<std::vector<std::filesystem::path>> open_answers;
   std::deque<std::optional<std::filesystem::path>> output_answers;
   std::deque<bool> yes_no_answers;
+  std::deque<std::optional<PrintAnswer>> print_answers;
+  std::vector<PrintDialogSetup> print_dialogs;
   std::deque<std::optional<CommandId>> menu_answers;
   std::vector<std::string> questions;
   std::vector<OutputDialogSetup> output_dialogs;
@@ -63,6 +65,10 @@ struct FakeHost : UiHost {
   std::optional<std::filesystem::path> ask_output_path(const OutputDialogSetup& setup) override {
     output_dialogs.push_back(setup);
     return take(output_answers, std::nullopt);
+  }
+  std::optional<PrintAnswer> ask_print(const PrintDialogSetup& setup) override {
+    print_dialogs.push_back(setup);
+    return take(print_answers, std::nullopt);
   }
   bool ask_yes_no(const std::string& text) override {
     questions.push_back(text);

@@ -366,7 +366,7 @@ TEST(PromptOutputTest, ChosenPathGoesWhereTheJobWrites) {
   EXPECT_EQ(as<SplitDocument>(chosen_for(SplitDocument{})).folder, chosen);
   EXPECT_EQ(as<ExportImages>(chosen_for(ExportImages{})).folder, chosen);
   // Printing has no output: the document name stays.
-  EXPECT_EQ(as<PrintDocument>(chosen_for(PrintDocument{3, {0}, "/d/report.pdf"})).path,
+  EXPECT_EQ(as<PrintDocument>(chosen_for(PrintDocument{3, {0}, "/d/report.pdf", nullptr})).path,
             "/d/report.pdf");
 
   // What the prompt captured survives, and the job is the one to send.

@@ -6,5 +6,6 @@ brisvel_test(app_pure_tests
   key_decoder_test.cpp
   page_choices_test.cpp
   page_range_test.cpp
+  print_pages_test.cpp
   prompt_test.cpp)
 target_link_libraries(app_pure_tests PRIVATE brisvel_app_core Qt6::Core)

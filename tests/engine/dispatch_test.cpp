@@ -135,8 +135,10 @@ TEST(Dispatch, AnUnbuiltToolJobStillEndsTheJob) {
   for (ToolJob& job : one_of_each<ToolJob>()) {
     const ToolKind kind = kind_of(job);
     // Built kinds; their own tests cover them.
-    constexpr ToolKind kBuilt[] = {ToolKind::SaveAs, ToolKind::AssemblePages,
-                                   ToolKind::SplitDocument, ToolKind::ResizePages};
+    constexpr ToolKind kBuilt[] = {ToolKind::SaveAs,        ToolKind::AssemblePages,
+                                   ToolKind::SplitDocument, ToolKind::ResizePages,
+                                   ToolKind::ExportImages,  ToolKind::ExportText,
+                                   ToolKind::PrintDocument};
     if (std::find(std::begin(kBuilt), std::end(kBuilt), kind) != std::end(kBuilt)) continue;
     SCOPED_TRACE(static_cast<int>(kind));
     const ToolFinished finished = e.only<ToolFinished>(RunTool{std::move(job), ++job_id});

@@ -1,11 +1,5 @@
 #include <gtest/gtest.h>
 
-// qpdf's own recommendation: its pointer type is a plain shared_ptr.
-#define POINTERHOLDER_TRANSITION 4
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,76 +10,16 @@
 #include "engine/ops/find.h"
 #include "engine/ops/page_text.h"
 #include "fixtures/pdf_writer.h"
+#include "unicode_fonts.h"
 
 namespace brisvel {
 namespace {
 
 using fixtures::FixtureDocument;
 using fixtures::TempDir;
+using testing::units_at;
+using testing::write_with_unicode_fonts;
 namespace fs = std::filesystem;
-
-// ---- Fixtures with text beyond the font's own characters ---------------------------------
-//
-// /F2 reads every two-byte code as that UTF-16 unit (an identity ToUnicode map),
-// so any sequence of units, lone surrogates included, reaches PDFium's text page
-// exactly as written. It draws with the glyphs of the embedded /F1 font program
-// taken by number, so its boxes mean nothing, but nothing comes from the system.
-
-std::string hex_units(std::u16string_view text) {
-  std::string hex = "<";
-  for (char16_t unit : text) {
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "%04X", static_cast<unsigned>(unit));
-    hex += buffer;
-  }
-  return hex + ">";
-}
-
-std::string units_at(float x, float y, float size, std::u16string_view text) {
-  char head[96];
-  std::snprintf(head, sizeof head, "BT /F2 %g Tf %g %g Td ", size, x, y);
-  return head + hex_units(text) + " Tj ET\n";
-}
-
-std::string identity_to_unicode() {
-  std::string cmap =
-      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
-      "/CMapName /Identity-UTF16 def /CMapType 2 def\n"
-      "1 begincodespacerange <0000> <FFFF> endcodespacerange\n";
-  // A range may only vary its last byte.
-  for (int block = 0; block < 256; block += 100) {
-    const int end = std::min(256, block + 100);
-    cmap += std::to_string(end - block) + " beginbfrange\n";
-    for (int high = block; high < end; ++high) {
-      char line[48];
-      std::snprintf(line, sizeof line, "<%02X00> <%02XFF> <%02X00>\n", high, high, high);
-      cmap += line;
-    }
-    cmap += "endbfrange\n";
-  }
-  return cmap + "endcmap CMapName currentdict /CMap defineresource pop end end\n";
-}
-
-// Writes `document`, which must draw some text with /F1, to `path` with /F2
-// beside /F1 on every page.
-void write_with_unicode_fonts(const fs::path& path, const FixtureDocument& document) {
-  const std::string bytes = fixtures::make_pdf(document);
-  QPDF pdf;
-  pdf.processMemoryFile("fixture", bytes.data(), bytes.size());
-  auto pages = QPDFPageDocumentHelper(pdf).getAllPages();
-  auto text_font =
-      pages.at(0).getObjectHandle().getKey("/Resources").getKey("/Font").getKey("/F1");
-  auto cid = text_font.getKey("/DescendantFonts").getArrayItem(0).shallowCopy();
-  cid.removeKey("/W");  // every code is as wide as /DW
-  auto units = pdf.makeIndirectObject(QPDFObjectHandle::parse(
-      "<< /Type /Font /Subtype /Type0 /BaseFont /NanumGothic /Encoding /Identity-H >>"));
-  units.replaceKey("/DescendantFonts", QPDFObjectHandle::newArray({pdf.makeIndirectObject(cid)}));
-  units.replaceKey("/ToUnicode", pdf.newStream(identity_to_unicode()));
-  for (auto& page : pages)
-    page.getObjectHandle().getKey("/Resources").getKey("/Font").replaceKey("/F2", units);
-  QPDFWriter writer(pdf, path.c_str());
-  writer.write();
-}
 
 // ---- Helpers -----------------------------------------------------------------------------
 

@@ -1,8 +1,10 @@
 #include "app/features/features.h"
 
 #include "app/features/annotate/annotate_feature.h"
+#include "app/features/export/export_feature.h"
 #include "app/features/find/find_feature.h"
 #include "app/features/pages/pages_feature.h"
+#include "app/features/print/print_feature.h"
 #include "app/features/save/save_feature.h"
 #include "app/features/selection/selection_feature.h"
 #include "app/features/view/view_feature.h"
@@ -18,6 +20,8 @@ std::vector<std::unique_ptr<Feature>> make_features(FeatureHost& host, FeatureRo
   features.push_back(std::make_unique<AnnotateFeature>(host, routes));
   features.push_back(std::make_unique<SelectionFeature>(host, routes));
   features.push_back(std::make_unique<SaveFeature>(host, routes));
+  features.push_back(std::make_unique<ExportFeature>(host, routes));
+  features.push_back(std::make_unique<PrintFeature>(host, routes));
   features.push_back(std::make_unique<ViewFeature>(host, routes));
   return features;
 }

@@ -44,6 +44,7 @@ class MainWidget final : public QWidget, public UiHost {
   void start_toast_timer(int milliseconds) override;
   std::vector<std::filesystem::path> ask_open_files(const OpenDialogSetup& setup) override;
   std::optional<std::filesystem::path> ask_output_path(const OutputDialogSetup& setup) override;
+  std::optional<PrintAnswer> ask_print(const PrintDialogSetup& setup) override;
   bool ask_yes_no(const std::string& text) override;
   void show_information(const std::string& caption, const std::string& text) override;
   std::optional<CommandId> show_menu(const MenuModel& menu, double x, double y) override;

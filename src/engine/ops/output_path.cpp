@@ -15,8 +15,9 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kPartSuffix = ".pdf.part";
 
-files::TemporaryName part_name(const fs::path& target) {
-  return {target.filename().stem().string(), std::string(kPartSuffix)};
+files::TemporaryName part_name(const fs::path& target,
+                              std::string_view part_suffix = kPartSuffix) {
+  return {target.filename().stem().string(), std::string(part_suffix)};
 }
 
 Failure failure(ErrorDetail detail, const std::optional<files::WriteFailure>& failed) {
@@ -83,9 +84,10 @@ std::optional<Message> guard_output_path(std::span<const fs::path> open_paths,
 
 std::optional<Failure> write_through_temporary(const fs::path& target,
                                                const std::function<bool(int fd)>& fill,
-                                               ErrorDetail detail) {
+                                               ErrorDetail detail,
+                                               std::string_view part_suffix) {
   try {
-    const files::AtomicWrite how{target, part_name(target), 0644, true};
+    const files::AtomicWrite how{target, part_name(target, part_suffix), 0644, true};
     if (auto failed = files::write_atomically(how, fill)) return failure(detail, failed);
     return std::nullopt;
   } catch (...) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <type_traits>
 
 #include "engine/diagnostics.h"
@@ -48,9 +49,12 @@ enum class ErrorDetail { Plain, WithSystemError };
 // `fill` returns true, puts it in place (files::write_atomically). A new file
 // is readable by others, as the files a user saves usually are; a replaced one
 // keeps its permission bits. The failure's cause names the step and errno.
+// The temporary file's name ends in `part_suffix` instead of the file's own
+// extension: "report.txt" is written as "report.txt.part" with ".txt.part".
 std::optional<Failure> write_through_temporary(const std::filesystem::path& target,
                                                const std::function<bool(int fd)>& fill,
-                                               ErrorDetail detail);
+                                               ErrorDetail detail,
+                                               std::string_view part_suffix = ".pdf.part");
 
 // Puts finished bytes at `target` through a temporary file.
 std::optional<Failure> write_bytes_to_path(const std::filesystem::path& target,

@@ -146,18 +146,13 @@ ToolOutcome run_save_as(OpContext& context, const SaveAs& job, PendingRewrites r
       // A full rewrite moves every byte and breaks each signature's digest;
       // an incremental update appends the changes and leaves every signed
       // byte range as it was.
-<<<<<<< HEAD
       BytesOrFailure bytes = saved_bytes(lib, document, pdfium::kSaveIncremental);
       if (auto* failure = std::get_if<Failure>(&bytes)) return std::move(*failure);
       pdfium::complete_incremental_xref_stream(std::get<Bytes>(bytes));
       failed = write_bytes_to_path(job.path, std::get<Bytes>(bytes));
-    } else if (rewrites.has_redactions || keeps_object_streams(lib, *entry)) {
-=======
-      failed = save_document_to_path(lib, document, job.path, pdfium::kSaveIncremental);
     } else if (const bool packed_streams = !rewrites.has_redactions &&
                                            keeps_object_streams(lib, *entry);
                packed_streams || rewrites.has_redactions || needs_font_subset(*entry)) {
->>>>>>> fonts
       BytesOrFailure bytes = current_document_bytes(context, job.doc, rewrites);
       if (auto* failure = std::get_if<Failure>(&bytes)) return std::move(*failure);
       if (packed_streams) {

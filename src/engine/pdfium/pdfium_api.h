@@ -129,6 +129,12 @@ inline constexpr FPDF_DWORD kSaveRemoveSecurity = 3;
 inline constexpr int kBitmapBGRx = 3;
 inline constexpr int kBitmapBGRA = 4;
 inline constexpr int kRenderAnnotations = 0x01;
+// FPDF_PRINTING: render for a printer (print-only annotations, no screen-only ones).
+inline constexpr int kRenderPrinting = 0x800;
+// FPDF_GRAYSCALE: render in shades of grey.
+inline constexpr int kRenderGrayscale = 0x08;
+// FPDFPage_Flatten's FLAT_PRINT: merge what would be printed into the page content.
+inline constexpr int kFlattenPrint = 1;
 inline constexpr int kFormTypeAcroForm = 1;
 
 }  // namespace brisvel::pdfium

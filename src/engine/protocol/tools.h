@@ -3,10 +3,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "engine/protocol/print_target.h"
 #include "engine/protocol/types.h"
 
 namespace brisvel {
@@ -110,6 +112,8 @@ struct PrintDocument {
   DocId doc = 0;
   std::vector<uint32_t> pages;  // in print order, duplicates printed again
   std::filesystem::path path;   // the print job's document name
+  // The printer the dialog chose; the job uses it and lets it go when done.
+  std::shared_ptr<PrintTarget> target;
 };
 
 // The index of each alternative is its ToolKind (checked in protocol.h).

@@ -1,0 +1,25 @@
+// JPEG and PNG files from BGRx page pictures. Both encoders read the pixels
+// row by row as they are, so a 16000 x 16000 page never needs a second copy.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <span>
+
+namespace brisvel {
+
+enum class PictureCodec : uint8_t { Jpeg, Png };
+
+// BGRx pixels, four bytes each, rows `width * 4` bytes apart.
+struct BgrxPicture {
+  std::span<const uint8_t> pixels;
+  uint32_t width = 0, height = 0;
+};
+
+// JPEG: baseline, quality 90 with the standard tables, 8-bit RGB (4:2:0).
+// PNG: 8-bit RGB (colour type 2), no alpha. The encoders' complaints are
+// swallowed; false when encoding or writing to `file` failed. The caller
+// flushes and closes `file`.
+bool write_picture(std::FILE* file, const BgrxPicture& picture, PictureCodec codec);
+
+}  // namespace brisvel
