@@ -26,7 +26,9 @@ struct PagesFixture : ::testing::Test, testing::AppHarness {
   // The one merge the command started after the dialog offered `offered`.
   AssemblePages merge_job(const std::string& offered) {
     EXPECT_EQ(host.output_dialogs.size(), 1u);
-    if (!host.output_dialogs.empty()) EXPECT_EQ(host.output_dialogs[0].file_name, offered);
+    if (!host.output_dialogs.empty()) {
+      EXPECT_EQ(host.output_dialogs[0].file_name, offered);
+    }
     const auto runs = requests_of<RunTool>();
     EXPECT_EQ(runs.size(), 1u);
     const auto* job = runs.empty() ? nullptr : std::get_if<AssemblePages>(&runs[0].job);
