@@ -27,8 +27,7 @@ configure() {
 run_asan() {
   configure build/asan "-fsanitize=address,undefined -fno-sanitize-recover=undefined"
   nice -n 10 cmake --build build/asan -j "$jobs"
-  export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1"
-  export LSAN_OPTIONS="suppressions=$top/tools/sanitizer/lsan.supp:print_suppressions=0"
+  export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:suppressions=$top/tools/sanitizer/asan.supp"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   export BRISVEL_MUTATED_VARIANTS="${BRISVEL_MUTATED_VARIANTS:-1000}"
   (cd build/asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs")
