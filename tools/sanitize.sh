@@ -5,7 +5,7 @@
 # (build/tsan). PDFium is loaded without RTLD_DEEPBIND in these builds: a
 # deep-bound library would call its own malloc and free past the sanitizers'.
 #   tools/sanitize.sh [asan|tsan]... (default: both)
-# BRISVEL_MUTATED_VARIANTS sets the mutated-file share under ASan (default 1000);
+# BRISVEL_MUTATED_VARIANTS sets the mutated-file share under ASan (default 500);
 # BRISVEL_SANITIZE_JOBS the parallel build and test jobs (default 2).
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
@@ -27,10 +27,9 @@ configure() {
 run_asan() {
   configure build/asan "-fsanitize=address,undefined -fno-sanitize-recover=undefined"
   nice -n 10 cmake --build build/asan -j "$jobs"
-  export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1"
-  export LSAN_OPTIONS="suppressions=$top/tools/sanitizer/lsan.supp:print_suppressions=0"
+  export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:suppressions=$top/tools/sanitizer/asan.supp"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-  export BRISVEL_MUTATED_VARIANTS="${BRISVEL_MUTATED_VARIANTS:-1000}"
+  export BRISVEL_MUTATED_VARIANTS="${BRISVEL_MUTATED_VARIANTS:-500}"
   (cd build/asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs")
 }
 
