@@ -176,6 +176,11 @@ TEST(PromptSubmitTest, ToolPromptsPerKind) {
        "You cannot remove every page"},
       {"delete all but one", make_delete_prompt(1, 0), U"1-2", three, ""},
       {"rotate garbage", make_rotate_prompt(1, 1), U"1,,x", kTen, range},
+      // Separators alone name no page; they must not read as "every page".
+      {"extract of separators", make_extract_prompt(1, 0), U",,", kTen, range},
+      {"delete of separators", make_delete_prompt(1, 0), U" , ", kTen, range},
+      {"rotate of separators", make_rotate_prompt(1, 1), U",", kTen, range},
+      {"images of separators", make_save_images_prompt(1, ImageFormat::Jpeg), U",,,", kTen, range},
       {"split 1 of 1", make_split_prompt(1), U"1", one, ""},
       {"split 2 of 1", make_split_prompt(1), U"2", one, per_file},
       {"split 0", make_split_prompt(1), U"0", kTen, per_file},

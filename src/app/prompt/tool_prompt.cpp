@@ -15,14 +15,16 @@ PromptRefused page_range_refusal() {
 
 std::optional<std::vector<uint32_t>> listed_pages(std::u32string_view input, uint32_t page_count) {
   auto list = parse_page_list(input, page_count);
-  if (!list || list->all) return std::nullopt;
+  // Separators alone (",,") name no page; an empty list would reach a job
+  // that reads "no pages" as "every page".
+  if (!list || list->all || list->pages.empty()) return std::nullopt;
   return std::move(list->pages);
 }
 
 std::optional<std::vector<uint32_t>> listed_pages_or_all(std::u32string_view input,
                                                          uint32_t page_count) {
   auto list = parse_page_list(input, page_count);
-  if (!list) return std::nullopt;
+  if (!list || (!list->all && list->pages.empty())) return std::nullopt;
   if (!list->all) return std::move(list->pages);
   std::vector<uint32_t> pages(page_count);
   for (uint32_t i = 0; i < page_count; ++i) pages[i] = i;
