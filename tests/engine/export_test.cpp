@@ -17,6 +17,7 @@
 #include "direct_engine.h"
 #include "engine/render.h"
 #include "fixtures/pdf_writer.h"
+#include "engine/ops/output_path.h"
 #include "i18n/tr.h"
 #include "unicode_fonts.h"
 
@@ -58,9 +59,9 @@ TEST(ExportPixelSize, ScalesToTheResolutionAndCapsTheLongerSide) {
 }
 
 TEST(ExportNames, PadToTheDocumentsPageCountAndKeepTheListOrder) {
-  EXPECT_EQ(numbered_name("report", 4, page_number_width(12), "jpg"), "report-004.jpg");
-  EXPECT_EQ(numbered_name("report", 4, page_number_width(2400), "jpg"), "report-0004.jpg");
-  EXPECT_EQ(numbered_name("report", 1000, page_number_width(1000), "png"), "report-1000.png");
+  EXPECT_EQ(numbered_name("report", 4, 12, "jpg"), "report-004.jpg");
+  EXPECT_EQ(numbered_name("report", 4, 2400, "jpg"), "report-0004.jpg");
+  EXPECT_EQ(numbered_name("report", 1000, 1000, "png"), "report-1000.png");
   EXPECT_EQ(page_number_width(1), 3);
   EXPECT_EQ(page_number_width(999), 3);
   EXPECT_EQ(page_number_width(100000), 6);

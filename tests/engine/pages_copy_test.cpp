@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ops/output_path.h"
 #include "i18n/tr.h"
 #include "pages_fixture.h"
 

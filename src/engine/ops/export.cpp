@@ -9,6 +9,7 @@
 
 #include "engine/codec/picture_writer.h"
 #include "engine/ops/context.h"
+#include "engine/ops/output_path.h"
 #include "engine/ops/save.h"
 #include "engine/output_render.h"
 #include "engine/pdfium/handles.h"
@@ -84,24 +85,11 @@ ExportSize export_pixel_size(float w, float h, uint32_t dpi) {
   return {side(w), side(h)};
 }
 
-int page_number_width(uint32_t page_count) {
-  return std::max(3, static_cast<int>(std::to_string(page_count).size()));
-}
-
-std::string numbered_name(const std::string& stem, uint32_t number, int width,
-                          const std::string& extension) {
-  std::string digits = std::to_string(number);
-  if (static_cast<int>(digits.size()) < width)
-    digits.insert(0, static_cast<size_t>(width) - digits.size(), '0');
-  return stem + "-" + digits + "." + extension;
-}
-
 std::vector<std::string> image_names(const std::string& stem, std::span<const uint32_t> pages,
                                      uint32_t page_count, const std::string& extension) {
-  const int width = page_number_width(page_count);
   std::vector<std::string> names;
   names.reserve(pages.size());
-  for (uint32_t page : pages) names.push_back(numbered_name(stem, page + 1, width, extension));
+  for (uint32_t page : pages) names.push_back(numbered_name(stem, page + 1, page_count, extension));
   return names;
 }
 

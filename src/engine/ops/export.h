@@ -29,11 +29,6 @@ struct ExportSize {
 // to 0), then raised to at least 1.
 ExportSize export_pixel_size(float w, float h, uint32_t dpi);
 
-// Zeros the page number is padded to: max(3, digits of `page_count`).
-int page_number_width(uint32_t page_count);
-// "report-004.png": `stem`, "-", `number` padded to `width`, ".", `extension`.
-std::string numbered_name(const std::string& stem, uint32_t number, int width,
-                          const std::string& extension);
 // The file name of every listed page (zero-based), in list order, numbered by
 // the document's own one-based page numbers.
 std::vector<std::string> image_names(const std::string& stem, std::span<const uint32_t> pages,

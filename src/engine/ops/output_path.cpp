@@ -1,5 +1,7 @@
 #include "engine/ops/output_path.h"
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 #include <cstring>
@@ -9,6 +11,18 @@
 #include "i18n/tr.h"
 
 namespace brisvel {
+
+int page_number_width(uint32_t total) {
+  return std::max(3, static_cast<int>(std::to_string(total).size()));
+}
+
+std::string numbered_name(std::string_view stem, uint32_t number, uint32_t total,
+                          std::string_view extension) {
+  std::string digits = std::to_string(number);
+  const auto width = static_cast<size_t>(page_number_width(total));
+  if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+  return std::string(stem) + "-" + digits + "." + std::string(extension);
+}
 namespace {
 
 namespace fs = std::filesystem;

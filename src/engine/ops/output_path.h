@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -24,6 +25,13 @@ namespace brisvel {
 // one file system. The extension comes from the file name alone: ".hidden"
 // has none.
 std::filesystem::path temporary_path(const std::filesystem::path& target);
+
+// Zeros a number of `total` numbered files is padded to: max(3, digits of
+// `total`), so the names sort in number order.
+int page_number_width(uint32_t total);
+// Number `number` (1-based) of `total`: "report-007.pdf", "report-0004.png".
+std::string numbered_name(std::string_view stem, uint32_t number, uint32_t total,
+                          std::string_view extension);
 
 // Whether two paths name one file: the same absolute, lexically normal path
 // (letter case matters), or, when both exist, the same file reached through a

@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "engine/ops/context.h"
+#include "engine/ops/output_path.h"
 #include "engine/ops/save.h"
 #include "engine/pdfium/file_access.h"
 #include "engine/pdfium/handles.h"
@@ -144,24 +145,7 @@ ToolOutcome assemble(OpContext& context, const AssemblePages& job) {
   return std::vector<fs::path>{job.output};
 }
 
-uint32_t digits(uint32_t n) {
-  uint32_t count = 1;
-  while (n >= 10) {
-    n /= 10;
-    ++count;
-  }
-  return count;
-}
-
 }  // namespace
-
-std::string numbered_name(std::string_view stem, uint32_t number, uint32_t total,
-                          std::string_view extension) {
-  std::string text = std::to_string(number);
-  const size_t width = std::max<uint32_t>(3, digits(total));
-  if (text.size() < width) text.insert(0, width - text.size(), '0');
-  return std::string(stem) + "-" + text + "." + std::string(extension);
-}
 
 std::vector<PageSpan> split_parts(uint32_t count, uint32_t per) {
   per = std::max<uint32_t>(per, 1);

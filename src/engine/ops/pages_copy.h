@@ -15,11 +15,6 @@ namespace brisvel {
 
 class OpContext;
 
-// Part `number` (1-based) of `total`: "report-007.pdf". The number is padded to
-// max(3, the digits of `total`), so the names sort in part order.
-std::string numbered_name(std::string_view stem, uint32_t number, uint32_t total,
-                          std::string_view extension);
-
 // The pages of each part when `count` pages are cut into parts of `per` (0 is
 // taken as 1): [first, end) in order, the last part holding what is left.
 struct PageSpan {
