@@ -13,6 +13,7 @@ packages=(
   libssl-dev libfontconfig-dev libfreetype-dev libpng-dev libjpeg-dev zlib1g-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-nanum fonts-dejavu-core fonts-noto-core fonts-material-design-icons-iconfont qt6-translations-l10n
+  tesseract-ocr tesseract-ocr-kor tesseract-ocr-eng libtesseract-dev libleptonica-dev  # text recognition
   xvfb xauth
   clang libclang-rt-14-dev  # the libFuzzer programs of tools/fuzz.sh and the sanitizer builds
 )

@@ -1,13 +1,6 @@
 #include "engine/qpdf/qpdf.h"
 
-// qpdf's own recommendation: its pointer type is a plain shared_ptr.
-#define POINTERHOLDER_TRANSITION 4
-#include <qpdf/Buffer.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFExc.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFWriter.hh>
-#include <qpdf/QPDFXRefEntry.hh>
+#include "engine/qpdf/qpdf_access.h"
 
 #include <exception>
 #include <memory>
@@ -17,38 +10,6 @@
 
 namespace brisvel::qpdf {
 namespace {
-
-// Runs `body`, turning anything qpdf (or the allocator) throws into a Failure
-// with `message` for the user and the exception's text as the cause.
-template <typename Body, typename Result = std::invoke_result_t<Body>>
-Result guarded(const Message& message, Body&& body) {
-  try {
-    return body();
-  } catch (const QPDFExc& e) {
-    return Failure{message, std::string("qpdf: ") + e.what()};
-  } catch (...) {
-    return Failure{message, exception_cause(std::current_exception())};
-  }
-}
-
-// A document read from memory, with warnings kept to itself: qpdf would
-// otherwise print them on standard error.
-std::unique_ptr<QPDF> read_memory(std::span<const uint8_t> pdf) {
-  auto document = std::make_unique<QPDF>();
-  document->setSuppressWarnings(true);
-  document->processMemoryFile("document", reinterpret_cast<const char*>(pdf.data()), pdf.size());
-  return document;
-}
-
-Bytes written_bytes(QPDFWriter& writer) {
-  const std::shared_ptr<Buffer> written = writer.getBufferSharedPointer();
-  const uint8_t* begin = written->getBuffer();
-  return Bytes(begin, begin + written->getSize());
-}
-
-bool encrypted(QPDF& document) {
-  return document.isEncrypted() || document.getTrailer().getKey("/Encrypt").isDictionary();
-}
 
 // Whether `stream` matches, deciding by its dictionary before decoding it.
 bool matches(QPDFObjectHandle stream, const StreamMatch& match) {
