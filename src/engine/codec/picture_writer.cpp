@@ -2,34 +2,19 @@
 
 #include <csetjmp>
 
-// jpeglib.h needs FILE and size_t declared first.
-#include <jpeglib.h>
 #include <png.h>
+
+#include "engine/codec/jpeg_errors.h"
 
 namespace brisvel {
 namespace {
 
 constexpr int kJpegQuality = 90;
 
-// Both libraries report errors through a callback that must not return; they
-// leave through longjmp back into the encoder function, which therefore keeps
-// no C++ object with a destructor alive across setjmp.
-struct JpegErrors {
-  jpeg_error_mgr base;  // first, so the library's pointer is also ours
-  std::jmp_buf jump;
-};
-
-[[noreturn]] void leave_jpeg(j_common_ptr info) {
-  std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
-}
-void keep_jpeg_quiet(j_common_ptr) {}
-
 bool write_jpeg(std::FILE* file, const BgrxPicture& picture) {
   jpeg_compress_struct info{};
-  JpegErrors errors{};
-  info.err = jpeg_std_error(&errors.base);
-  errors.base.error_exit = leave_jpeg;
-  errors.base.output_message = keep_jpeg_quiet;
+  jpeg::Errors errors{};
+  info.err = jpeg::quiet_errors(errors);
   if (setjmp(errors.jump)) {
     jpeg_destroy_compress(&info);
     return false;
@@ -53,6 +38,10 @@ bool write_jpeg(std::FILE* file, const BgrxPicture& picture) {
   jpeg_destroy_compress(&info);
   return true;
 }
+
+// libpng, like libjpeg, reports errors through a callback that must not
+// return; it leaves through longjmp back into the encoder function, which
+// therefore keeps no C++ object with a destructor alive across setjmp.
 
 [[noreturn]] void leave_png(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void keep_png_quiet(png_structp, png_const_charp) {}
