@@ -71,18 +71,36 @@ int main() {
   // Let the background size batches finish so they do not count against find.
   queue->push(LoadOutline{1});
 
-  const auto start = Clock::now();
-  queue->push(StartFind{{1}, kWord, 1, 0});
-  double hit_s = -1, finished_s = -1;
-  int hits = 0;
-  while (finished_s < 0)
-    for (auto& e : next_events()) {
-      if (auto* h = std::get_if<FindHits>(&e)) {
-        if (hit_s < 0) hit_s = seconds_since(start);
-        hits += int(h->hits.size());
+  struct Search {
+    double hit_s = -1, finished_s = -1;
+    int hits = 0;
+  };
+  auto search = [&](const std::string& query, FindGeneration generation) {
+    Search result;
+    const auto start = Clock::now();
+    queue->push(StartFind{{1}, query, generation, 0});
+    while (result.finished_s < 0)
+      for (auto& e : next_events()) {
+        if (auto* h = std::get_if<FindHits>(&e); h && h->generation == generation) {
+          if (result.hit_s < 0) result.hit_s = seconds_since(start);
+          result.hits += int(h->hits.size());
+        }
+        if (auto* f = std::get_if<FindFinished>(&e); f && f->generation == generation)
+          result.finished_s = seconds_since(start);
       }
-      if (std::holds_alternative<FindFinished>(e)) finished_s = seconds_since(start);
-    }
+    return result;
+  };
+  const Search first = search(kWord, 1);
+  const double hit_s = first.hit_s, finished_s = first.finished_s;
+  const int hits = first.hits;
+  // Typing the query again letter by letter, each letter a new search, as the
+  // find bar does; the document has been searched once already.
+  const std::string word(kWord);
+  const auto typed_start = Clock::now();
+  Search typed;
+  for (size_t n = 1; n <= word.size(); ++n) typed = search(word.substr(0, n), FindGeneration(1 + n));
+  const double typed_s = seconds_since(typed_start);
+  const Search again = search("Line 20 of page 998", 100);
   queue->shutdown();
 
   const std::string command =
@@ -94,6 +112,10 @@ int main() {
   std::printf("find_hits: %d\n", hits);
   std::printf("find_first_hit_ms: %.1f\n", hit_s * 1000);
   std::printf("find_finished_ms: %.1f\n", finished_s * 1000);
+  std::printf("find_again_ms: %.1f\n", again.finished_s * 1000);
+  std::printf("find_typed_ms: %.1f\n", typed_s * 1000);
+  if (typed.hits != hits || again.hits != 1)
+    std::printf("find_again_check: failed (%d and %d hits)\n", typed.hits, again.hits);
   if (status == 0) {
     std::printf("pdftotext_grep_ms: %.1f\n", tool_s * 1000);
     std::printf("find_ratio: %.3f\n", finished_s / tool_s);

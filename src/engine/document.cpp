@@ -88,6 +88,7 @@ bool DocumentEntry::reload(std::vector<uint8_t> bytes) {
   close_content();
   reader_.reset();
   bytes_ = std::move(bytes);
+  find_text_.clear();
   adopt(std::move(fresh));
   return true;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/document_fonts.h"
+#include "engine/find_text.h"
 #include "engine/form_env.h"
 #include "engine/page_cache.h"
 #include "engine/pdfium/file_access.h"
@@ -58,6 +59,8 @@ class DocumentEntry {
   // Fonts for new text; they go with the content on reload.
   DocumentFonts& fonts() { return fonts_; }
   const DocumentFonts& fonts() const { return fonts_; }
+  // Page text kept for find; dropped with any change of the content.
+  FindText& find_text() { return find_text_; }
   // The bytes the content was read from when it came from memory (a reload);
   // empty for a document read from its file.
   std::span<const uint8_t> memory_bytes() const { return bytes_; }
@@ -94,6 +97,7 @@ class DocumentEntry {
   pdfium::DocumentHandle document_;
   // After the document, so its font handle closes first.
   DocumentFonts fonts_;
+  FindText find_text_;
   uint32_t page_count_ = 0;
   uint32_t sizes_read_ = 0;
   Permissions permissions_ = 0;

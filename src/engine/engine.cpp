@@ -261,6 +261,14 @@ void Engine::report_failure(const std::exception_ptr& error) {
   send(Notice{std::move(failure.message), std::move(failure.cause)});
 }
 
+void Engine::send(EngineEvent event) {
+  // Every change of a document's content is announced by this event, so it is
+  // where the text kept for find stops being true.
+  if (const auto* changed = std::get_if<DocumentChanged>(&event))
+    if (DocumentEntry* entry = document(changed->doc)) entry->find_text().clear();
+  sink_.send(std::move(event));
+}
+
 DocumentEntry* Engine::document(DocId doc) {
   auto it = documents_.find(doc);
   return it == documents_.end() ? nullptr : it->second.get();

@@ -45,7 +45,7 @@ class Engine final : public WorkHandler, public OpContext {
 
   // ---- OpContext ----
   const pdfium::PdfiumLibrary& lib() const override { return *lib_; }
-  void send(EngineEvent event) override { sink_.send(std::move(event)); }
+  void send(EngineEvent event) override;
   DocumentEntry* document(DocId doc) override;
   std::vector<std::filesystem::path> open_paths() const override;
   FPDF_PAGE page(DocId doc, uint32_t index) override;

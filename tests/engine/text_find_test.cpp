@@ -411,5 +411,49 @@ TEST_F(TextFind, AThousandPagesAreSearchedOnePagePerTurn) {
   EXPECT_LE(e_.engine->document(1)->loaded_pages(), 12u);
 }
 
+TEST_F(TextFind, ALaterQueryReadsOnlyThePagesThatCanHoldIt) {
+  FixtureDocument doc;
+  for (int i = 0; i < 1000; ++i) {
+    const std::string word = i % 100 == 42 ? "Needle" : "hay";
+    doc.pages.push_back(
+        {200, 200, 0, fixtures::text_at(20, 100, 12, word + " " + std::to_string(i))});
+  }
+  fixtures::write_file(dir_ / "long.pdf", fixtures::make_pdf(doc));
+  open(1, "long.pdf");
+  auto pages_of = [](const std::vector<FindHits>& found) {
+    std::vector<uint32_t> pages;
+    for (const FindHits& hits : found) pages.push_back(hits.page);
+    return pages;
+  };
+  const std::vector<uint32_t> expected{42, 142, 242, 342, 442, 542, 642, 742, 842, 942};
+  EXPECT_EQ(pages_of(find({1}, "hay 7")).size(), 110u);  // 7, 70-79, 700-799 but needle 742
+
+  // Every page was read once; now a query costs a turn per page with a hit,
+  // plus one for each run of pages it passes over, and finds what a full
+  // search finds, in whatever case it is typed.
+  for (const char* query : {"needle", "NEEDLE", "nee dle"}) {
+    e_.engine->handle(StartFind{{1}, query, 2, 0});
+    int turns = 0;
+    std::vector<EngineEvent> events;
+    for (; turns < 1000 && e_.engine->background().find_pending; ++turns) {
+      e_.engine->find_step();
+      for (auto& event : e_.events()) events.push_back(std::move(event));
+    }
+    EXPECT_EQ(pages_of(only_of<FindHits>(events)),
+              std::string(query) == "nee dle" ? std::vector<uint32_t>{} : expected)
+        << query;
+    EXPECT_LE(turns, 12) << query;
+  }
+
+  // A change of the document drops what was kept: after a page moves, the
+  // hits are where the page now is.
+  EXPECT_GT(e_.engine->document(1)->find_text().bytes(), 0u);
+  e_.only<DocumentChanged>(MovePage{1, 42, 0});
+  EXPECT_EQ(e_.engine->document(1)->find_text().bytes(), 0u);
+  std::vector<uint32_t> moved = pages_of(find({1}, "needle"));
+  EXPECT_EQ(moved.front(), 0u);
+  EXPECT_EQ(moved.size(), 10u);
+}
+
 }  // namespace
 }  // namespace brisvel

@@ -6,9 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "text/find_key.h"
 #include "text/find_state.h"
 #include "text/page_text.h"
 #include "text/selection.h"
+#include "unicode/unicode.h"
 
 namespace brisvel {
 namespace {
@@ -371,6 +373,38 @@ TEST_F(Finding, ClosingTheBarEndsTheSearchAndIgnoresLateResults) {
   const StartFind empty = start_search(state_, {1, 2});
   EXPECT_TRUE(empty.docs.empty());
   EXPECT_TRUE(state_.pending.empty());
+}
+
+}  // namespace
+}  // namespace brisvel
+
+// ---- Find keys ---------------------------------------------------------------------------
+
+namespace brisvel {
+namespace {
+
+TEST(FindKey, KeepsEveryPageAQueryCanBeFoundOn) {
+  // Pages PDFium would match must pass: case differences, the query's words
+  // across a line break, a surrogate pair; pages that differ must not.
+  const struct {
+    std::u16string page, query;
+    bool may_hold;
+  } cases[] = {
+      {u"The Quick\r\nbrown", u"quick brown", true},
+      {u"The Quick\r\nbrown", u"QUICKBROWN", true},  // wider than PDFium: it decides
+      {u"STRASSE Straße", u"STRAßE", true},
+      {u"\u0130stanbul", u"istanbul", true},  // capital dotted I lowers to i
+      {u"\u00C9T\u00C9\u00A0\u00E9t\u00E9", u"été", true},
+      {u"한국어 텍스트", u"어텍", true},
+      {u"a\U0001F600b", u"\U0001F600b", true},
+      {u"a\U0001F600b", u"\U0001F601", false},
+      {u"hay 42", u"needle", false},
+      {u"", u"x", false},
+      {u"anything", u"  ", true},  // nothing left to rule a page out
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(key_may_hold(find_key(c.page), find_key(c.query)), c.may_hold)
+        << utf8_from_utf16(c.page) << " / " << utf8_from_utf16(c.query);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/ops/context.h"
 #include "engine/ops/page_text.h"
 #include "engine/pdfium/handles.h"
+#include "text/find_key.h"
 #include "unicode/unicode.h"
 
 namespace brisvel {
@@ -70,16 +71,47 @@ std::vector<std::vector<RectF>> find_on_text_page(const pdfium::PdfiumLibrary& l
   return hits;
 }
 
-std::vector<std::vector<RectF>> find_on_page(OpContext& context, DocId doc, uint32_t index,
-                                             const FindJob& job) {
+size_t kept_text_bytes(OpContext& context) {
+  size_t bytes = 0;
+  for (DocumentEntry* entry : context.documents()) bytes += entry->find_text().bytes();
+  return bytes;
+}
+
+// The key of a loaded text page, kept while the budget allows.
+std::u16string page_key(OpContext& context, DocumentEntry& entry, uint32_t index,
+                        FPDF_TEXTPAGE text) {
+  const pdfium::PdfiumLibrary& lib = context.lib();
+  const int count = std::max(0, lib.FPDFText_CountChars(text));
+  // PDFium writes the characters and a terminating zero.
+  std::u16string units(static_cast<size_t>(count) + 1, u'\0');
+  const int written = count == 0 ? 0
+                                 : lib.FPDFText_GetText(text, 0, count,
+                                                        reinterpret_cast<unsigned short*>(units.data()));
+  units.resize(static_cast<size_t>(std::clamp(written - 1, 0, count)));
+  std::u16string key = find_key(units);
+  if (kept_text_bytes(context) + key.size() * sizeof(char16_t) <= kFindTextBudget)
+    entry.find_text().keep(index, key);
+  return key;
+}
+
+std::vector<std::vector<RectF>> find_on_page(OpContext& context, DocumentEntry& entry, DocId doc,
+                                             uint32_t index, const FindJob& job) {
   FPDF_PAGE page = context.page(doc, index);
   if (!page) return {};
   const pdfium::PdfiumLibrary& lib = context.lib();
   pdfium::TextPageHandle text(&lib, lib.FPDFText_LoadPage(page));
   if (!text) return {};
+  if (!entry.find_text().key(index) &&
+      !key_may_hold(page_key(context, entry, index, text.get()), job.query_key))
+    return {};
   return find_on_text_page(lib, page, text.get(), displayed_page_size(context, doc, index),
                            job.query, job.option);
 }
+
+// Pages looked at in one turn when their kept text rules them out: enough to
+// cross a long document in a few turns, few enough that a render waiting in
+// the queue is not held up.
+constexpr int kKeptPagesPerTurn = 512;
 
 }  // namespace
 
@@ -93,6 +125,7 @@ void start_find_job(FindJob& job, const StartFind& request) {
   if (docs.empty()) return;
   job.current = docs.front();
   job.waiting.assign(docs.begin() + 1, docs.end());
+  job.query_key = find_key(query);
   job.query = std::move(query);
   job.generation = request.generation;
   job.option = request.option;
@@ -102,16 +135,20 @@ void search_one_page(OpContext& context, FindJob& job) {
   if (!job.active()) return;
   const DocId doc = *job.current;
   DocumentEntry* entry = context.document(doc);
-  if (entry && job.page < entry->page_count()) {
+  for (int looked = 0; entry && job.page < entry->page_count() && looked < kKeptPagesPerTurn;
+       ++looked) {
     const uint32_t index = job.page++;
+    const std::u16string* key = entry->find_text().key(index);
+    if (key && !key_may_hold(*key, job.query_key)) continue;
     std::vector<std::vector<RectF>> hits;
     try {
-      hits = find_on_page(context, doc, index, job);
+      hits = find_on_page(context, *entry, doc, index, job);
     } catch (const std::bad_alloc&) {
       // A page whose text does not fit in memory has no hits; the search goes on.
       hits.clear();
     }
     if (!hits.empty()) context.send(FindHits{job.generation, doc, index, std::move(hits)});
+    break;
   }
   // Finishing in the same turn as the last page spares a turn per document.
   if (!entry || job.page >= entry->page_count()) finish_current(context, job);

@@ -19,6 +19,7 @@ struct FindJob {
   uint32_t page = 0;             // the next page of `current` to search
   std::deque<DocId> waiting;     // documents after `current`, in search order
   std::u16string query;
+  std::u16string query_key;  // find_key(query)
   FindGeneration generation = 0;
   uint8_t option = 0;  // PDFium's search flags; 0 is case-insensitive substrings
 
@@ -30,13 +31,19 @@ struct FindJob {
 void start_find_job(FindJob& job, const StartFind& request);
 
 // Searches the next page of the job: FindHits when the page has hits, and
-// FindFinished for a document that is done or no longer open.
+// FindFinished for a document that is done or no longer open. Pages whose
+// kept text cannot hold the query are passed over in the same turn, up to the
+// next page PDFium has to read.
 void search_one_page(OpContext& context, FindJob& job);
 
 // A document is closing: when the job still owes it a search, it is taken out
 // and its FindFinished is sent at once, so the UI's count of documents still
 // searching reaches zero. The job ends with the last document.
 void end_find_for_document(OpContext& context, FindJob& job, DocId doc);
+
+// What the text kept for find may take in all, over every open document: a
+// 2,400-page manual needs about 15 MiB. Pages past it are searched as before.
+inline constexpr size_t kFindTextBudget = size_t{64} << 20;
 
 
 }  // namespace brisvel
