@@ -15,12 +15,14 @@ fi
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRISVEL_TESTS=OFF \
   -DBRISVEL_APP=ON -DBRISVEL_BENCH=ON >/dev/null
 cmake --build build/bench -j 2 --target render_bench view_bench find_bench font_bench pages_bench \
-  export_bench print_bench >&2
+  export_bench print_bench open_bench >&2
 args=()
 for f in "$@"; do args+=("$(realpath "$f")"); done
 build/bench/bench/render_bench "${args[@]}"
 build/bench/bench/view_bench
 build/bench/bench/find_bench
+# Open to first page, for each PDF given (or a generated one), beside pdftoppm.
+build/bench/bench/open_bench "${args[@]}"
 build/bench/bench/font_bench
 # Extracting every other page of the first PDF given, or of a generated 2,415-page one.
 build/bench/bench/pages_bench ${args[0]+"${args[0]}"}

@@ -195,6 +195,9 @@ void App::on_opened(DocumentOpened& event) {
   tab->has_form = event.has_form;
   tab->view.page_sizes = std::move(event.page_sizes);
   tab->rotations = std::move(event.rotations);
+  tab->rotations_pending =
+      tab->rotations.size() <
+      std::min(tab->view.page_sizes.size(), static_cast<size_t>(kReportedRotations));
   if (tab->view.page_sizes.empty()) {
     tab->load_state = LoadState::Failed;
     tab->failure = std::string(tr("쪽이 없는 문서입니다", "This document has no pages"));
@@ -236,6 +239,10 @@ void App::on_sizes_changed(PageSizesChanged& event) {
     const size_t page = event.first_page + i;
     if (page < sizes.size()) sizes[page] = event.sizes[i];
   }
+  if (event.rotations) {
+    tab->rotations = std::move(*event.rotations);
+    tab->rotations_pending = false;
+  }
 }
 
 void App::on_page_rendered(PageRendered& event) {
@@ -263,6 +270,7 @@ void App::on_document_changed(DocumentChanged& event) {
     // ones arrive; only pages the document no longer has go.
     tab->view.page_sizes = std::move(*event.page_sizes);
     tab->rotations = std::move(event.rotations);
+    tab->rotations_pending = false;
     tab->bitmaps.drop_pages_from(static_cast<uint32_t>(tab->view.page_sizes.size()));
     render_state_.all_pages_changed(tab->bitmaps);
   } else {
@@ -297,8 +305,9 @@ std::vector<Pane> App::panes() const { return brisvel::panes(pane_setup()); }
 
 bool App::waiting_for_engine() const {
   if (!jobs_.empty()) return true;
-  return std::any_of(tabs_.begin(), tabs_.end(),
-                     [](const auto& tab) { return tab->load_state == LoadState::Opening; });
+  return std::any_of(tabs_.begin(), tabs_.end(), [](const auto& tab) {
+    return tab->load_state == LoadState::Opening || tab->rotations_pending;
+  });
 }
 
 double App::chrome_height() const { return brisvel::chrome_height(pane_setup()); }

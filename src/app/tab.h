@@ -37,6 +37,8 @@ struct Tab {
   // Quarter turns of the first pages as the engine reported them (see
   // kReportedRotations); for showing from outside, not for layout.
   std::vector<uint8_t> rotations;
+  // The engine has yet to report the rotations of the first pages.
+  bool rotations_pending = false;
   // Page sizes, arrangement, zoom, layout, scroll and the current page.
   TabView view;
   TabRenderCache bitmaps;

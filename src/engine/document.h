@@ -59,6 +59,13 @@ class DocumentEntry {
   // Fonts for new text; they go with the content on reload.
   DocumentFonts& fonts() { return fonts_; }
   const DocumentFonts& fonts() const { return fonts_; }
+  // The quarter turns of the first pages, read one page a background turn
+  // after the open: the first render does not wait for pages nobody looks at.
+  bool rotations_pending() const { return rotations_pending_; }
+  void start_rotation_report() { rotations_pending_ = page_count_ > 0, rotations_read_.clear(); }
+  void stop_rotation_report() { rotations_pending_ = false, rotations_read_.clear(); }
+  std::vector<uint8_t>& rotations_read() { return rotations_read_; }
+
   // Page text kept for find; dropped with any change of the content.
   FindText& find_text() { return find_text_; }
   // The bytes the content was read from when it came from memory (a reload);
@@ -98,6 +105,8 @@ class DocumentEntry {
   // After the document, so its font handle closes first.
   DocumentFonts fonts_;
   FindText find_text_;
+  bool rotations_pending_ = false;
+  std::vector<uint8_t> rotations_read_;
   uint32_t page_count_ = 0;
   uint32_t sizes_read_ = 0;
   Permissions permissions_ = 0;

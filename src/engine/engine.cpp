@@ -39,7 +39,7 @@ HandlerFactory Engine::factory(std::filesystem::path dir,
 BackgroundWork Engine::background() const {
   BackgroundWork work;
   for (const auto& [doc, entry] : documents_)
-    if (entry->sizes_pending()) work.sizes_pending = true;
+    if (entry->sizes_pending() || entry->rotations_pending()) work.sizes_pending = true;
   work.find_pending = find_.active();
   return work;
 }
@@ -171,10 +171,10 @@ void Engine::open_document(OpenDocument& request) {
   std::vector<PageSize> sizes = entry->initial_sizes();
   const Permissions permissions = entry->permissions();
   const bool has_form = entry->has_form();
+  entry->start_rotation_report();
   documents_[request.doc] = std::move(entry);  // an entry with the same DocId is closed
   undo_.clear(request.doc);
-  send(DocumentOpened{std::move(sizes), request.doc, permissions, has_form,
-                      first_rotations(*this, request.doc)});
+  send(DocumentOpened{std::move(sizes), request.doc, permissions, has_form});
 }
 
 void Engine::close_document(DocId doc) {
@@ -245,6 +245,19 @@ void Engine::read_size_batch() {
     send(PageSizesChanged{std::move(sizes), first, doc});
     return;
   }
+  for (auto& [doc, entry] : documents_) {
+    if (!entry->rotations_pending()) continue;
+    std::vector<uint8_t>& read = entry->rotations_read();
+    const auto index = static_cast<uint32_t>(read.size());
+    FPDF_PAGE loaded = page(doc, index);
+    read.push_back(loaded ? static_cast<uint8_t>(lib_->FPDFPage_GetRotation(loaded) & 3) : 0);
+    if (read.size() >= std::min(entry->page_count(), kReportedRotations)) {
+      PageSizesChanged report{{}, 0, doc, std::move(read)};
+      entry->stop_rotation_report();
+      send(std::move(report));
+    }
+    return;
+  }
 }
 
 void Engine::find_step() { search_one_page(*this, find_); }
@@ -265,7 +278,11 @@ void Engine::send(EngineEvent event) {
   // Every change of a document's content is announced by this event, so it is
   // where the text kept for find stops being true.
   if (const auto* changed = std::get_if<DocumentChanged>(&event))
-    if (DocumentEntry* entry = document(changed->doc)) entry->find_text().clear();
+    if (DocumentEntry* entry = document(changed->doc)) {
+      entry->find_text().clear();
+      // New page metrics carry the rotations as they are now.
+      if (changed->page_sizes) entry->stop_rotation_report();
+    }
   sink_.send(std::move(event));
 }
 

@@ -60,6 +60,20 @@ TEST(SnapshotState, RotationFollowsTheEnginesLatestPageMetrics) {
   EXPECT_TRUE(has_line(snapshot_state(f.app), "rotation: 90,270,0")) << snapshot_state(f.app);
 }
 
+TEST(SnapshotState, WaitsForRotationsReportedAfterTheOpen) {
+  testing::AppHarness f;
+  f.app.set_client(1000, 800, 1);
+  f.app.open_file("/d/a.pdf");
+  const DocId doc = f.app.tabs().back()->doc_id;
+  const std::vector<PageSize> sizes{{600, 800}, {800, 600}};
+  f.deliver(DocumentOpened{sizes, doc, 0xFFFFFFFF, false, {}});
+  EXPECT_TRUE(f.app.waiting_for_engine()) << "a script would read rotations not yet known";
+  f.deliver(PageSizesChanged{{}, 0, doc, std::vector<uint8_t>{0, 1}});
+  EXPECT_FALSE(f.app.waiting_for_engine());
+  EXPECT_TRUE(has_line(snapshot_state(f.app), "rotation: 0,90")) << snapshot_state(f.app);
+  EXPECT_EQ(f.app.active_tab()->view.page_sizes.size(), 2u) << "a report without sizes keeps them";
+}
+
 TEST(SnapshotState, CommandActionsNameACommandByItsNumber) {
   struct Case {
     const char* action;

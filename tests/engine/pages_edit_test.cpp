@@ -51,7 +51,19 @@ class PagesEdit : public ::testing::Test {
     fixtures::write_file(dir_ / "a.pdf", fixtures::make_pdf(testing::three_marked_pages()));
     const DocumentOpened opened =
         e_.only<DocumentOpened>(OpenDocument{dir_ / "a.pdf", std::nullopt, kDoc});
-    EXPECT_EQ(opened.rotations, (std::vector<uint8_t>{0, 1, 0}));
+    // The first page is not kept waiting for the others: their rotations
+    // follow from the background, one page a turn.
+    EXPECT_TRUE(opened.rotations.empty());
+    EXPECT_EQ(e_.engine->document(kDoc)->loaded_pages(), 0u);
+    std::vector<EngineEvent> later;
+    for (int turn = 0; turn < 10 && e_.engine->background().sizes_pending; ++turn) {
+      e_.engine->read_size_batch();
+      for (auto& event : e_.events()) later.push_back(std::move(event));
+    }
+    ASSERT_EQ(later.size(), 1u);
+    const auto* report = std::get_if<PageSizesChanged>(&later[0]);
+    ASSERT_TRUE(report && report->rotations);
+    EXPECT_EQ(*report->rotations, (std::vector<uint8_t>{0, 1, 0}));
     lib_ = testing::pdfium_for_tests();
   }
 

@@ -248,8 +248,15 @@ TEST_F(Session, LongDocumentsGetTheirSizesInBatches) {
     e_.engine->read_size_batch();
     for (auto& event : e_.events()) batches.push_back(std::get<PageSizesChanged>(std::move(event)));
   }
-  ASSERT_EQ(batches.size(), 7u);
+  // Every size first, then the rotations of the first pages, without sizes.
+  ASSERT_EQ(batches.size(), 8u);
+  const PageSizesChanged rotations = batches.back();
+  batches.pop_back();
+  ASSERT_TRUE(rotations.rotations);
+  EXPECT_EQ(rotations.rotations->size(), kReportedRotations);
+  EXPECT_TRUE(rotations.sizes.empty());
   for (size_t i = 0; i < batches.size(); ++i) {
+    EXPECT_FALSE(batches[i].rotations);
     EXPECT_EQ(batches[i].first_page, 256u * (i + 1));
     EXPECT_EQ(batches[i].doc, 1u);
   }

@@ -69,7 +69,9 @@ struct DocumentOpened {
   DocId doc = 0;
   Permissions permissions = 0;
   bool has_form = false;
-  // Quarter turns (0..3) of the first kReportedRotations pages.
+  // Quarter turns (0..3) of the first kReportedRotations pages. Left empty at
+  // open: reading them loads those pages, so they follow in a PageSizesChanged
+  // once the first page has had its turn.
   std::vector<uint8_t> rotations = {};
 };
 struct OutlineLoaded {
@@ -92,6 +94,9 @@ struct PageSizesChanged {
   std::vector<PageSize> sizes;
   uint32_t first_page = 0;
   DocId doc = 0;
+  // The quarter turns of the first kReportedRotations pages, once read after
+  // the open; with no sizes.
+  std::optional<std::vector<uint8_t>> rotations = std::nullopt;
 };
 struct OpenFailed {
   static constexpr EventKind event_kind = EventKind::OpenFailed;
