@@ -16,7 +16,8 @@ constexpr FPDF_DWORD kWhite = 0xFFFFFFFF;
 
 std::optional<Pixels> render_page_area(const pdfium::PdfiumLibrary& lib, FPDF_PAGE page,
                                        FPDF_FORMHANDLE form, const PageArea& area, int flags) {
-  Pixels pixels(static_cast<size_t>(area.width) * area.height * 4, 0);
+  // Left unset: the white fill below paints every byte first.
+  Pixels pixels(static_cast<size_t>(area.width) * area.height * 4);
   pdfium::BitmapHandle bitmap(
       &lib, lib.FPDFBitmap_CreateEx(static_cast<int>(area.width), static_cast<int>(area.height),
                                     pdfium::kBitmapBGRx, pixels.data(),

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/protocol/kinds.h"
@@ -41,8 +44,31 @@ using Message = std::string;
 // Why something failed, for diagnostics only: errno text, a library's message
 // or error code, an exception's what(). Never shown to the user.
 using Cause = std::string;
+// An allocator whose default construction leaves the bytes as they come: a
+// page picture is painted whole right after it is made, and zeroing it first
+// would touch every byte of a fresh allocation once more.
+template <typename T>
+struct UnzeroedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UnzeroedAllocator<U>;
+  };
+  UnzeroedAllocator() = default;
+  template <typename U>
+  UnzeroedAllocator(const UnzeroedAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
 // BGRx, stride = width * 4, top row first; the fourth byte is always 0xFF.
-using Pixels = std::vector<uint8_t>;
+// `Pixels(n)` leaves the n bytes unset; `Pixels(n, value)` sets them.
+using Pixels = std::vector<uint8_t, UnzeroedAllocator<uint8_t>>;
 
 // PDFium makes no bitmap with a side longer than this.
 inline constexpr uint32_t kMaxBitmapSide = 16384;
