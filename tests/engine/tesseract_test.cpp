@@ -1,11 +1,5 @@
 // The recogniser side: language choice, the grey picture it is handed, and one
 // small run of the real engine over a page that is only a picture of text.
-#define POINTERHOLDER_TRANSITION 4
-#include <qpdf/Buffer.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,38 +58,6 @@ TEST(GreyFromBgrx, WeighsTheChannelsAsLuma) {
             (std::vector<uint8_t>{255, 0, 0, 0}));
 }
 
-// A one-page PDF whose page is nothing but `grey` stretched over w x h points.
-std::string picture_pdf(const ocr::GreyImage& grey, float w, float h) {
-  QPDF q;
-  q.emptyPDF();
-  QPDFObjectHandle image = QPDFObjectHandle::newStream(
-      &q, std::string(grey.pixels.begin(), grey.pixels.end()));
-  QPDFObjectHandle dict = image.getDict();
-  dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
-  dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
-  dict.replaceKey("/Width", QPDFObjectHandle::newInteger(grey.width));
-  dict.replaceKey("/Height", QPDFObjectHandle::newInteger(grey.height));
-  dict.replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceGray"));
-  dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
-  const std::string size = std::to_string(w) + " 0 0 " + std::to_string(h);
-  QPDFObjectHandle content =
-      QPDFObjectHandle::newStream(&q, "q " + size + " 0 0 cm /Im0 Do Q\n");
-  QPDFObjectHandle page = QPDFObjectHandle::parse(
-      "<< /Type /Page /MediaBox [0 0 " + std::to_string(w) + " " + std::to_string(h) + "] >>");
-  QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
-  xobjects.replaceKey("/Im0", image);
-  QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
-  resources.replaceKey("/XObject", xobjects);
-  page.replaceKey("/Resources", resources);
-  page.replaceKey("/Contents", content);
-  QPDFPageDocumentHelper(q).addPage(q.makeIndirectObject(page), false);
-  QPDFWriter writer(q);
-  writer.setOutputMemory();
-  writer.write();
-  const auto buffer = writer.getBufferSharedPointer();
-  return std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
-}
-
 CharBox united(std::span<const CharBox> boxes) {
   float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
   for (const CharBox& b : boxes) {
@@ -128,10 +90,12 @@ TEST(Tesseract, FindsTheWordsOfAPictureAndPutsThemOverIt) {
   const OcrScale scale = ocr_scale(kWidth, kHeight, kOcrDefaultLimit);
   const OutputRender rendered = render_for_output(*e.engine, 1, 0, scale.width, scale.height);
   ASSERT_TRUE(std::holds_alternative<Pixels>(rendered));
-  fixtures::write_file(dir / "scan.pdf",
-                       picture_pdf(ocr::grey_from_bgrx(std::get<Pixels>(rendered), scale.width,
-                                                       scale.height),
-                                   kWidth, kHeight));
+  const ocr::GreyImage grey =
+      ocr::grey_from_bgrx(std::get<Pixels>(rendered), scale.width, scale.height);
+  fixtures::FixtureDocument scan;
+  scan.pages.push_back(
+      {kWidth, kHeight, 0, fixtures::picture_content(grey.pixels, grey.width, grey.height, kWidth, kHeight)});
+  fixtures::write_file(dir / "scan.pdf", fixtures::make_pdf(scan));
   e.only<DocumentOpened>(OpenDocument{dir / "scan.pdf", std::nullopt, 2});
   ASSERT_TRUE(load_page_text(*e.engine, 2, 0).chars.empty());
 
