@@ -31,6 +31,7 @@ namespace {
 
 constexpr float kWidth = 595.28f, kHeight = 841.89f;
 constexpr char kLanguages[] = "kor+eng";
+constexpr int kRuns = 3;
 
 const char* const kLines[] = {
     "The quick brown fox jumps over the lazy dog.",
@@ -112,21 +113,34 @@ int main() {
   e.engine().set_recognizer_source([data] { return ocr::open_tesseract(data, kLanguages); });
   constexpr DocId kScan = BenchEngine::kDoc + 1;
   e.handle(OpenDocument{dir / "scan.pdf", std::nullopt, kScan});
-  const auto ours_start = Clock::now();
-  e.handle(RecognizeText{kScan});
-  const double ours = seconds_since(ours_start);
+  // The best of a few runs each keeps a busy machine's noise out of the
+  // ratio; Undo puts the picture-only page back between runs.
+  double ours = 1e9;
+  for (int run = 0; run < kRuns; ++run) {
+    if (run > 0) e.handle(Undo{kScan});
+    const auto start = Clock::now();
+    e.handle(RecognizeText{kScan});
+    ours = std::min(ours, seconds_since(start));
+  }
   const PageChars ours_text = load_page_text(e.engine(), kScan, 0);
 
   const std::string command = "OMP_THREAD_LIMIT=1 tesseract '" + (dir / "page.pgm").string() +
                               "' '" + (dir / "theirs").string() + "' -l " + kLanguages +
                               " --dpi " + std::to_string(static_cast<int>(72 * scale.scale + 0.5)) +
                               " quiet";
-  const auto theirs_start = Clock::now();
-  if (std::system(command.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", command.c_str());
-  const double theirs = seconds_since(theirs_start);
+  double theirs = 1e9;
+  for (int run = 0; run < kRuns; ++run) {
+    const auto start = Clock::now();
+    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", command.c_str());
+    theirs = std::min(theirs, seconds_since(start));
+  }
   const std::u32string theirs_text = from_utf8(fixtures::read_file(dir / "theirs.txt"));
 
   const std::u32string expected = letters(reference);
+  if (std::getenv("BRISVEL_OCR_BENCH_TEXTS"))
+    std::fprintf(stderr, "ours:\n%s\ntheirs:\n%s\n",
+                 to_utf8(std::u32string(ours_text.chars.begin(), ours_text.chars.end())).c_str(),
+                 to_utf8(theirs_text).c_str());
   std::printf("ocr_page_seconds: %.2f\n", ours);
   std::printf("ocr_page_ratio: %.3f (tesseract command line %.2f s)\n", ours / theirs, theirs);
   std::printf("ocr_cer: %.4f (tesseract command line %.4f)\n",
