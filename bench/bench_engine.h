@@ -21,6 +21,13 @@ class BenchEngine {
 
   static constexpr DocId kDoc = 1;
 
+  // Any other request; its events are dropped.
+  void handle(EngineRequest request) {
+    engine_.handle(std::move(request));
+    channel_->drain();
+  }
+  Engine& engine() { return engine_; }
+
   void run(ToolJob job) {
     engine_.handle(RunTool{std::move(job), 1});
     for (auto& event : channel_->drain())

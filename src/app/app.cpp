@@ -305,6 +305,9 @@ std::vector<Pane> App::panes() const { return brisvel::panes(pane_setup()); }
 
 bool App::waiting_for_engine() const {
   if (!jobs_.empty()) return true;
+  if (std::any_of(features_.begin(), features_.end(),
+                  [](const auto& feature) { return feature->busy(); }))
+    return true;
   return std::any_of(tabs_.begin(), tabs_.end(), [](const auto& tab) {
     return tab->load_state == LoadState::Opening || tab->rotations_pending;
   });

@@ -152,7 +152,8 @@ class App final : public FeatureHost {
   // A render the engine answered without pixels counts as settled: it is not asked again.
   bool renders_settled() const { return render_wishes_ == 0; }
   const RenderState& render_state() const { return render_state_; }
-  // Something asked of the engine has not been answered: a document opening or a tool running.
+  // Something asked of the engine has not been answered: a document opening, a
+  // tool running, or a request a feature is waiting on (see Feature::busy).
   bool waiting_for_engine() const;
   void set_picture_factory(PictureFactory factory) { make_picture_ = std::move(factory); }
   // View commands on the active tab.

@@ -121,6 +121,10 @@ class Feature {
     return std::nullopt;
   }
 
+  // Work the feature started in the engine is still running (a request whose
+  // answer has not come yet); tools that wait for the engine wait for it too.
+  virtual bool busy() const { return false; }
+
   // ---- text, prompts, tabs, renders ----
   // Typed text no prompt took; true when taken.
   virtual bool take_text(std::u16string_view /*text*/) { return false; }

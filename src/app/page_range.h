@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "unicode/white_space.h"
+
 namespace brisvel {
 
 // Either every page (the trimmed input was empty) or zero-based page indices in
@@ -34,9 +36,7 @@ std::optional<uint32_t> parse_number(std::u32string_view text);
 // A number field (pages per file, insert position): trimmed, then the number rule.
 std::optional<uint32_t> parse_count(std::u32string_view text);
 
-// The Unicode White_Space property (U+3000, the ideographic space an input
-// method produces, included).
-bool is_white_space(char32_t c);
+// Without the White_Space characters at either end.
 std::u32string_view trim_white_space(std::u32string_view text);
 
 }  // namespace brisvel

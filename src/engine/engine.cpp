@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "engine/fonts/default_font.h"
+#include "engine/ocr/tesseract_recognizer.h"
 #include "engine/ops/annotate.h"
 #include "engine/ops/export.h"
 #include "engine/ops/page_metrics.h"
@@ -11,6 +12,7 @@
 #include "engine/ops/pages_copy.h"
 #include "engine/ops/pages_edit.h"
 #include "engine/ops/print.h"
+#include "engine/ops/recognize.h"
 #include "engine/ops/save.h"
 #include "engine/ops/undo.h"
 #include "engine/render.h"
@@ -20,7 +22,10 @@ namespace brisvel {
 
 Engine::Engine(std::shared_ptr<const pdfium::PdfiumLibrary> lib, EventSink& sink,
                std::shared_ptr<fonts::TextRasterizer> rasterizer)
-    : lib_(std::move(lib)), sink_(sink), rasterizer_(std::move(rasterizer)) {}
+    : lib_(std::move(lib)),
+      sink_(sink),
+      rasterizer_(std::move(rasterizer)),
+      recognizers_(ocr::open_installed_recognizer) {}
 
 Engine::~Engine() { close_all(); }
 
@@ -85,7 +90,7 @@ struct RequestDispatch {
   void operator()(TextEditInput& r) const { not_built(r); }
   void operator()(TextEditCommand& r) const { not_built(r); }
   void operator()(EndTextEdit& r) const { not_built(r); }
-  void operator()(RecognizeText& r) const { not_built(r); }
+  void operator()(RecognizeText& r) const { handle_recognize_text(engine, r); }
   void operator()(CreateFormField& r) const { not_built(r); }
   void operator()(CompareDocuments& r) const { not_built(r); }
   void operator()(Redact& r) const { not_built(r); }
@@ -116,11 +121,13 @@ struct ToolDispatch {
   ToolOutcome operator()(ExportImages& j) const { return run_export_images(engine, j); }
   ToolOutcome operator()(ExportText& j) const { return run_export_text(engine, j); }
   ToolOutcome operator()(PrintDocument& j) const { return run_print(engine, j); }
+  ToolOutcome operator()(RecognizeTextToFile& j) const {
+    return run_recognize_text_to_file(engine, j);
+  }
 
   ToolOutcome operator()(AddPassword& j) const { return not_built(j); }
   ToolOutcome operator()(RemovePassword& j) const { return not_built(j); }
   ToolOutcome operator()(MakeSmaller& j) const { return not_built(j); }
-  ToolOutcome operator()(RecognizeTextToFile& j) const { return not_built(j); }
   ToolOutcome operator()(SignDocument& j) const { return not_built(j); }
 
   template <typename Job>
@@ -296,6 +303,10 @@ FPDF_PAGE Engine::page(DocId doc, uint32_t index) {
   if (!entry) return nullptr;
   static const std::vector<uint32_t> kNone;
   return entry->page(index, pinned_doc_ == doc ? pinned_pages_ : kNone);
+}
+
+std::unique_ptr<ocr::Recognizer> Engine::open_recognizer() {
+  return recognizers_ ? recognizers_() : nullptr;
 }
 
 std::optional<Failure> Engine::reload(DocId doc, std::vector<uint8_t> bytes) {

@@ -2,6 +2,7 @@
 // dispatch of each request kind to its handler.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -55,6 +56,12 @@ class Engine final : public WorkHandler, public OpContext {
   std::vector<DocumentEntry*> documents() override;
   const fonts::DefaultFont* default_font() override;
   fonts::TextRasterizer* text_rasterizer() override { return rasterizer_.get(); }
+  std::unique_ptr<ocr::Recognizer> open_recognizer() override;
+
+  // Where open_recognizer gets its engines: Tesseract unless replaced (tests
+  // put a recogniser of known words here).
+  using RecognizerSource = std::function<std::unique_ptr<ocr::Recognizer>()>;
+  void set_recognizer_source(RecognizerSource source) { recognizers_ = std::move(source); }
 
  private:
   friend struct RequestDispatch;
@@ -67,6 +74,7 @@ class Engine final : public WorkHandler, public OpContext {
   std::shared_ptr<const pdfium::PdfiumLibrary> lib_;
   EventSink& sink_;
   std::shared_ptr<fonts::TextRasterizer> rasterizer_;
+  RecognizerSource recognizers_;
   std::map<DocId, std::unique_ptr<DocumentEntry>> documents_;
   // Pages the live text editor works on; never evicted from a page cache.
   DocId pinned_doc_ = 0;

@@ -37,8 +37,7 @@ std::vector<Variant> one_of_each() {
 constexpr RequestKind kNotBuilt[] = {
     RequestKind::LoadOutline,     RequestKind::AddText,          RequestKind::InsertImage,
     RequestKind::BeginTextEdit,   RequestKind::TextEditInput,    RequestKind::TextEditCommand,
-    RequestKind::EndTextEdit,
-    RequestKind::RecognizeText,   RequestKind::CreateFormField,  RequestKind::CompareDocuments,
+    RequestKind::EndTextEdit,     RequestKind::CreateFormField,  RequestKind::CompareDocuments,
     RequestKind::Redact,          RequestKind::FormClick,        RequestKind::FormChar,
     RequestKind::FormKeyDown,     RequestKind::FormPaste,        RequestKind::FormKillFocus,
     RequestKind::ReplaceOutline,
@@ -138,7 +137,7 @@ TEST(Dispatch, AnUnbuiltToolJobStillEndsTheJob) {
     constexpr ToolKind kBuilt[] = {ToolKind::SaveAs,        ToolKind::AssemblePages,
                                    ToolKind::SplitDocument, ToolKind::ResizePages,
                                    ToolKind::ExportImages,  ToolKind::ExportText,
-                                   ToolKind::PrintDocument};
+                                   ToolKind::PrintDocument, ToolKind::RecognizeTextToFile};
     if (std::find(std::begin(kBuilt), std::end(kBuilt), kind) != std::end(kBuilt)) continue;
     SCOPED_TRACE(static_cast<int>(kind));
     const ToolFinished finished = e.only<ToolFinished>(RunTool{std::move(job), ++job_id});

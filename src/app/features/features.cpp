@@ -5,6 +5,7 @@
 #include "app/features/find/find_feature.h"
 #include "app/features/pages/pages_feature.h"
 #include "app/features/print/print_feature.h"
+#include "app/features/recognize/recognize_feature.h"
 #include "app/features/save/save_feature.h"
 #include "app/features/selection/selection_feature.h"
 #include "app/features/view/view_feature.h"
@@ -22,6 +23,7 @@ std::vector<std::unique_ptr<Feature>> make_features(FeatureHost& host, FeatureRo
   features.push_back(std::make_unique<SaveFeature>(host, routes));
   features.push_back(std::make_unique<ExportFeature>(host, routes));
   features.push_back(std::make_unique<PrintFeature>(host, routes));
+  features.push_back(std::make_unique<RecognizeFeature>(host, routes));
   features.push_back(std::make_unique<ViewFeature>(host, routes));
   return features;
 }

@@ -24,15 +24,6 @@ struct Reader {
   }
 };
 
-void put16(std::vector<uint8_t>& out, uint16_t v) {
-  out.push_back(static_cast<uint8_t>(v >> 8));
-  out.push_back(static_cast<uint8_t>(v));
-}
-
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
-}
-
 void write32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
 }
@@ -292,11 +283,7 @@ std::optional<std::vector<uint8_t>> SfntFont::build_subset(const std::set<uint16
   }
   put32(loca, static_cast<uint32_t>(glyf.size()));
 
-  struct Body {
-    const char* tag;
-    std::vector<uint8_t> data;
-  };
-  std::vector<Body> bodies;
+  std::vector<SfntTableBody> bodies;
   for (std::string_view tag : kSubsetTables) {
     const SfntTable* table = tables.find(tag);
     if (!table) continue;
@@ -315,12 +302,23 @@ std::optional<std::vector<uint8_t>> SfntFont::build_subset(const std::set<uint16
       if (tag == "head") {
         data[kHeadLocFormat] = 0;
         data[kHeadLocFormat + 1] = 1;
-        write32(data, kHeadChecksumAdjustment, 0);
       }
     }
-    bodies.push_back({tag.data(), std::move(data)});
+    bodies.push_back({tag, std::move(data)});
   }
+  return write_sfnt(bodies);
+}
 
+void put16(std::vector<uint8_t>& out, uint16_t v) {
+  out.push_back(static_cast<uint8_t>(v >> 8));
+  out.push_back(static_cast<uint8_t>(v));
+}
+
+void put32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
+}
+
+std::vector<uint8_t> write_sfnt(std::span<const SfntTableBody> bodies) {
   const auto n = static_cast<uint16_t>(bodies.size());
   uint16_t selector = 0;
   while ((2u << selector) <= n) ++selector;
@@ -331,20 +329,29 @@ std::optional<std::vector<uint8_t>> SfntFont::build_subset(const std::set<uint16
   put16(out, search_range);
   put16(out, selector);
   put16(out, static_cast<uint16_t>(16u * n - search_range));
-  size_t offset = 12 + 16 * size_t{n}, head_at = 0;
-  for (const Body& body : bodies) {
-    out.insert(out.end(), body.tag, body.tag + 4);
-    put32(out, sfnt_checksum(body.data));
+  size_t offset = 12 + 16 * size_t{n};
+  std::optional<size_t> head_at;
+  for (const SfntTableBody& body : bodies) {
+    out.insert(out.end(), body.tag.begin(), body.tag.begin() + 4);
+    // The adjustment is summed as zero, whatever the caller left in it.
+    std::vector<uint8_t> data = body.data;
+    if (body.tag == "head" && data.size() >= kHeadChecksumAdjustment + 4) {
+      write32(data, kHeadChecksumAdjustment, 0);
+      head_at = offset;
+    }
+    put32(out, sfnt_checksum(data));
     put32(out, static_cast<uint32_t>(offset));
-    put32(out, static_cast<uint32_t>(body.data.size()));
-    if (std::string_view(body.tag, 4) == "head") head_at = offset;
-    offset += (body.data.size() + 3) & ~size_t{3};
+    put32(out, static_cast<uint32_t>(data.size()));
+    offset += (data.size() + 3) & ~size_t{3};
   }
-  for (const Body& body : bodies) {
+  for (const SfntTableBody& body : bodies) {
     out.insert(out.end(), body.data.begin(), body.data.end());
     pad4(out);
   }
-  write32(out, head_at + kHeadChecksumAdjustment, kChecksumMagic - sfnt_checksum(out));
+  if (head_at) {
+    write32(out, *head_at + kHeadChecksumAdjustment, 0);
+    write32(out, *head_at + kHeadChecksumAdjustment, kChecksumMagic - sfnt_checksum(out));
+  }
   return out;
 }
 

@@ -82,4 +82,18 @@ struct SfntFont {
 // The sum of `bytes` as big-endian 32-bit words, the last one padded with zeros.
 uint32_t sfnt_checksum(std::span<const uint8_t> bytes);
 
+// Big-endian appends, as font tables store their numbers.
+void put16(std::vector<uint8_t>& out, uint16_t v);
+void put32(std::vector<uint8_t>& out, uint32_t v);
+
+// One table of a font file being written; `tag` is four characters.
+struct SfntTableBody {
+  std::string_view tag;
+  std::vector<uint8_t> data;
+};
+// A font file of `tables`, given in ascending tag order: the offset table,
+// one record per table with its checksum, then the data, each table padded to
+// 4 bytes. head's checkSumAdjustment is computed over the whole file.
+std::vector<uint8_t> write_sfnt(std::span<const SfntTableBody> tables);
+
 }  // namespace brisvel::fonts

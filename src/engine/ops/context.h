@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -21,6 +22,9 @@ namespace fonts {
 class DefaultFont;
 class TextRasterizer;
 }  // namespace fonts
+namespace ocr {
+class Recognizer;
+}  // namespace ocr
 
 class OpContext {
  public:
@@ -48,6 +52,9 @@ class OpContext {
   virtual const fonts::DefaultFont* default_font() = 0;
   // Draws the text no font can show; null when the program has no way to.
   virtual fonts::TextRasterizer* text_rasterizer() = 0;
+  // A text recognition engine for the user's languages, opened for one run;
+  // null when none is installed.
+  virtual std::unique_ptr<ocr::Recognizer> open_recognizer() = 0;
 };
 
 }  // namespace brisvel

@@ -10,6 +10,7 @@
 #include "engine/codec/picture_writer.h"
 #include "engine/ops/context.h"
 #include "engine/ops/output_path.h"
+#include "engine/ops/page_text.h"
 #include "engine/ops/save.h"
 #include "engine/output_render.h"
 #include "engine/pdfium/handles.h"
@@ -172,19 +173,11 @@ ToolOutcome run_export_text(OpContext& context, const ExportText& job) {
     if (!entry) return restricted(job.doc);
     if (auto refused = guard_output_path(context, job.output))
       return Failure{std::move(*refused), "the target is an open document"};
-    const pdfium::PdfiumLibrary& lib = context.lib();
     std::vector<std::string> texts;
     texts.reserve(job.pages.size());
     for (uint32_t page : job.pages) {
       // A page without text still takes its place between the separators.
-      std::vector<uint32_t> units;
-      if (FPDF_PAGE loaded = context.page(job.doc, page)) {
-        pdfium::TextPageHandle text(&lib, lib.FPDFText_LoadPage(loaded));
-        const int count = text ? lib.FPDFText_CountChars(text.get()) : 0;
-        units.reserve(static_cast<size_t>(std::max(count, 0)));
-        for (int i = 0; i < count; ++i) units.push_back(lib.FPDFText_GetUnicode(text.get(), i));
-      }
-      texts.push_back(page_text(units));
+      texts.push_back(page_text(page_code_units(context, job.doc, page)));
     }
     const std::string bytes = assemble_text(texts);
     const std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(bytes.data()),

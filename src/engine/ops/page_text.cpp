@@ -82,6 +82,18 @@ PageSize displayed_page_size(OpContext& context, DocId doc, uint32_t page) {
   return {size.width, size.height};
 }
 
+std::vector<uint32_t> page_code_units(OpContext& context, DocId doc, uint32_t page) {
+  std::vector<uint32_t> units;
+  const pdfium::PdfiumLibrary& lib = context.lib();
+  if (FPDF_PAGE loaded = context.page(doc, page)) {
+    pdfium::TextPageHandle text(&lib, lib.FPDFText_LoadPage(loaded));
+    const int count = text ? lib.FPDFText_CountChars(text.get()) : 0;
+    units.reserve(static_cast<size_t>(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) units.push_back(lib.FPDFText_GetUnicode(text.get(), i));
+  }
+  return units;
+}
+
 PageChars load_page_text(OpContext& context, DocId doc, uint32_t index) {
   FPDF_PAGE page = context.page(doc, index);
   if (!page) return {};

@@ -37,6 +37,10 @@ PageChars join_code_units(std::span<const uint32_t> units, std::span<const CharB
 // The displayed size of a page of an open document; 595 x 842 when unknown.
 PageSize displayed_page_size(OpContext& context, DocId doc, uint32_t page);
 
+// PDFium's per-index values of a page's text, unjoined. Empty when the page
+// or its text cannot be loaded.
+std::vector<uint32_t> page_code_units(OpContext& context, DocId doc, uint32_t page);
+
 // The text of one page. Empty when the page or its text cannot be loaded.
 PageChars load_page_text(OpContext& context, DocId doc, uint32_t page);
 
