@@ -87,8 +87,9 @@ void write_scanned_document(const fs::path& path) {
 
 std::string extracted_text(const fs::path& pdf) {
   const fs::path text = pdf.string() + ".txt";
-  if (std::system(("pdftotext -enc UTF-8 '" + pdf.string() + "' '" + text.string() + "'").c_str()) != 0)
-    return {};
+  const std::string command =
+      "pdftotext -enc UTF-8 '" + pdf.string() + "' '" + text.string() + "'";
+  if (std::system(command.c_str()) != 0) return {};
   return fixtures::read_file(text);
 }
 

@@ -163,6 +163,11 @@ TEST(SmallerCandidates, OnlyPlainEightBitGreyAndRgbImagesAreTaken) {
   const std::string base =
       "/Type /XObject /Subtype /Image /Width 100 /Height 50 /BitsPerComponent 8 "
       "/ColorSpace /DeviceRGB /Filter /FlateDecode";
+  const auto set = [](const char* key, H value) {
+    return [key, value](H& d) { d.replaceKey(key, value); };
+  };
+  const auto none = [](H&) {};
+  const ImageShape flate_rgb{100, 50, 3, ImageFilter::Flate};
   const struct {
     const char* what;
     std::function<void(H&)> change;
@@ -170,44 +175,43 @@ TEST(SmallerCandidates, OnlyPlainEightBitGreyAndRgbImagesAreTaken) {
     std::pair<int, int> id;
     std::optional<ImageShape> shape;
   } cases[] = {
-      {"Flate RGB", [](H&) {}, 20000, {10, 0}, ImageShape{100, 50, 3, ImageFilter::Flate}},
-      {"raw grey", [](H& d) { d.removeKey("/Filter"); d.replaceKey("/ColorSpace", H::newName("/DeviceGray")); },
+      {"Flate RGB", none, 20000, {10, 0}, flate_rgb},
+      {"raw grey",
+       [](H& d) {
+         d.removeKey("/Filter");
+         d.replaceKey("/ColorSpace", H::newName("/DeviceGray"));
+       },
        20000, {10, 0}, ImageShape{100, 50, 1, ImageFilter::None}},
-      {"DCT", [](H& d) { d.replaceKey("/Filter", H::newName("/DCTDecode")); }, 20000, {10, 0},
+      {"DCT", set("/Filter", H::newName("/DCTDecode")), 20000, {10, 0},
        ImageShape{100, 50, 3, ImageFilter::Dct}},
-      {"CalRGB", [](H& d) { d.replaceKey("/ColorSpace", H::parse("[/CalRGB << /WhitePoint [1 1 1] >>]")); },
-       20000, {10, 0}, ImageShape{100, 50, 3, ImageFilter::Flate}},
-      {"ICC with 3", [&](H& d) { d.replaceKey("/ColorSpace", icc(3)); }, 20000, {10, 0},
-       ImageShape{100, 50, 3, ImageFilter::Flate}},
-      {"a stream as soft mask", [&](H& d) { d.replaceKey("/Mask", H::newStream(&q, "m")); }, 20000,
-       {10, 0}, ImageShape{100, 50, 3, ImageFilter::Flate}},
-      {"stencil mask", [](H& d) { d.replaceKey("/ImageMask", H::newBool(true)); }, 20000, {10, 0}, std::nullopt},
-      {"decode array", [](H& d) { d.replaceKey("/Decode", H::parse("[1 0 1 0 1 0]")); }, 20000, {10, 0},
+      {"CalRGB", set("/ColorSpace", H::parse("[/CalRGB << /WhitePoint [1 1 1] >>]")), 20000,
+       {10, 0}, flate_rgb},
+      {"ICC with 3", set("/ColorSpace", icc(3)), 20000, {10, 0}, flate_rgb},
+      {"a stream as mask", set("/Mask", H::newStream(&q, "m")), 20000, {10, 0}, flate_rgb},
+      {"stencil mask", set("/ImageMask", H::newBool(true)), 20000, {10, 0}, std::nullopt},
+      {"decode array", set("/Decode", H::parse("[1 0 1 0 1 0]")), 20000, {10, 0}, std::nullopt},
+      {"colour-key mask", set("/Mask", H::parse("[0 10 0 10 0 10]")), 20000, {10, 0},
        std::nullopt},
-      {"colour-key mask", [](H& d) { d.replaceKey("/Mask", H::parse("[0 10 0 10 0 10]")); }, 20000,
+      {"16 bits", set("/BitsPerComponent", H::newInteger(16)), 20000, {10, 0}, std::nullopt},
+      {"indexed", set("/ColorSpace", H::parse("[/Indexed /DeviceRGB 1 <000000FFFFFF>]")), 20000,
        {10, 0}, std::nullopt},
-      {"16 bits", [](H& d) { d.replaceKey("/BitsPerComponent", H::newInteger(16)); }, 20000, {10, 0},
-       std::nullopt},
-      {"indexed", [](H& d) { d.replaceKey("/ColorSpace", H::parse("[/Indexed /DeviceRGB 1 <000000FFFFFF>]")); },
-       20000, {10, 0}, std::nullopt},
-      {"CMYK", [](H& d) { d.replaceKey("/ColorSpace", H::newName("/DeviceCMYK")); }, 20000, {10, 0},
-       std::nullopt},
-      {"ICC with 4", [&](H& d) { d.replaceKey("/ColorSpace", icc(4)); }, 20000, {10, 0}, std::nullopt},
-      {"filter array", [](H& d) { d.replaceKey("/Filter", H::parse("[/FlateDecode]")); }, 20000, {10, 0},
-       std::nullopt},
-      {"other filter", [](H& d) { d.replaceKey("/Filter", H::newName("/JPXDecode")); }, 20000, {10, 0},
-       std::nullopt},
-      {"19999 bytes", [](H&) {}, 19999, {10, 0}, std::nullopt},
-      {"named as a mask", [](H&) {}, 20000, {20, 0}, std::nullopt},
-      {"width 0", [](H& d) { d.replaceKey("/Width", H::newInteger(0)); }, 20000, {10, 0}, std::nullopt},
-      {"height 30001", [](H& d) { d.replaceKey("/Height", H::newInteger(30001)); }, 20000, {10, 0},
-       std::nullopt},
-      {"not an image", [](H& d) { d.replaceKey("/Subtype", H::newName("/Form")); }, 20000, {10, 0},
-       std::nullopt},
-      {"DCT with ColorTransform", [](H& d) {
+      {"CMYK", set("/ColorSpace", H::newName("/DeviceCMYK")), 20000, {10, 0}, std::nullopt},
+      {"ICC with 4", set("/ColorSpace", icc(4)), 20000, {10, 0}, std::nullopt},
+      {"filter array", set("/Filter", H::parse("[/FlateDecode]")), 20000, {10, 0}, std::nullopt},
+      {"other filter", set("/Filter", H::newName("/JPXDecode")), 20000, {10, 0}, std::nullopt},
+      {"19999 bytes", none, 19999, {10, 0}, std::nullopt},
+      {"named as a mask", none, 20000, {20, 0}, std::nullopt},
+      {"width 0", set("/Width", H::newInteger(0)), 20000, {10, 0}, std::nullopt},
+      {"height 30001", set("/Height", H::newInteger(30001)), 20000, {10, 0}, std::nullopt},
+      {"width 30000", set("/Width", H::newInteger(30000)), 20000, {10, 0},
+       ImageShape{30000, 50, 3, ImageFilter::Flate}},
+      {"not an image", set("/Subtype", H::newName("/Form")), 20000, {10, 0}, std::nullopt},
+      {"DCT with ColorTransform",
+       [](H& d) {
          d.replaceKey("/Filter", H::newName("/DCTDecode"));
          d.replaceKey("/DecodeParms", H::parse("<< /ColorTransform 0 >>"));
-       }, 20000, {10, 0}, std::nullopt},
+       },
+       20000, {10, 0}, std::nullopt},
   };
   for (const auto& c : cases) {
     H dict = H::parse("<< " + base + " >>");
@@ -266,8 +270,8 @@ class ImageDocument {
               H parameters = H::newNull()) {
     H image = H::newStream(&q_);
     image.replaceStreamData(data, filter, parameters);
-    for (const auto& [key, value] : H::parse("<< /Type /XObject /Subtype /Image " + dict + " >>").getDictAsMap())
-      image.getDict().replaceKey(key, value);
+    H entries = H::parse("<< /Type /XObject /Subtype /Image " + dict + " >>");
+    for (const auto& [key, value] : entries.getDictAsMap()) image.getDict().replaceKey(key, value);
     return image;
   }
   // Draws `image` in the next slot of the page.
@@ -329,7 +333,8 @@ class MakingSmaller : public ::testing::Test {
   };
   Page page_of(const fs::path& path) {
     const std::string bytes = fixtures::read_file(path);
-    pdfium::DocumentHandle doc(&lib(), lib().FPDF_LoadMemDocument64(bytes.data(), bytes.size(), nullptr));
+    pdfium::DocumentHandle doc(&lib(),
+                               lib().FPDF_LoadMemDocument64(bytes.data(), bytes.size(), nullptr));
     if (!doc) return {};
     pdfium::PageHandle page(&lib(), lib().FPDF_LoadPage(doc.get(), 0));
     if (!page) return {};
@@ -388,11 +393,13 @@ TEST_F(MakingSmaller, ImagesAreRecompressedMergedOrLeftAsTheRulesSay) {
   ImageDocument doc;
   // A large grainy photograph with a soft mask, stored with a PNG predictor.
   H mask = doc.add_image("/Width 2000 /Height 1500 /BitsPerComponent 8 /ColorSpace /DeviceGray",
-                         deflated(std::string(size_t{2000} * 1500, '\xFF')), H::newName("/FlateDecode"));
+                         deflated(std::string(size_t{2000} * 1500, '\xFF')),
+                         H::newName("/FlateDecode"));
   H photo = doc.add_image("/Width 2000 /Height 1500 /BitsPerComponent 8 /ColorSpace /DeviceRGB",
                           deflated(with_png_rows(grainy_rgb(2000, 1500, 40, 1), 6000)),
                           H::newName("/FlateDecode"),
-                          H::parse("<< /Predictor 15 /Colors 3 /BitsPerComponent 8 /Columns 2000 >>"));
+                          H::parse("<< /Predictor 15 /Colors 3 /BitsPerComponent 8 "
+                                   "/Columns 2000 >>"));
   photo.getDict().replaceKey("/SMask", mask);
   doc.draw(photo);
   // A JPEG saved at high quality, kept at its size.
@@ -401,12 +408,14 @@ TEST_F(MakingSmaller, ImagesAreRecompressedMergedOrLeftAsTheRulesSay) {
       {as_bytes(smooth), 800, 600, 3}, 98);
   ASSERT_TRUE(fine_jpeg);
   H jpeg = doc.add_image("/Width 800 /Height 600 /BitsPerComponent 8 /ColorSpace /DeviceRGB",
-                         std::string(fine_jpeg->begin(), fine_jpeg->end()), H::newName("/DCTDecode"));
+                         std::string(fine_jpeg->begin(), fine_jpeg->end()),
+                         H::newName("/DCTDecode"));
   doc.draw(jpeg);
   // The same logo stored ten times.
   const std::string logo = grainy_rgb(20, 10, 60, 3);
   for (int i = 0; i < 10; ++i)
-    doc.draw(doc.add_image("/Width 20 /Height 10 /BitsPerComponent 8 /ColorSpace /DeviceRGB", logo));
+    doc.draw(
+        doc.add_image("/Width 20 /Height 10 /BitsPerComponent 8 /ColorSpace /DeviceRGB", logo));
   // Left alone: a /Decode array.
   const std::string inverted = deflated(grainy_rgb(300, 200, 127, 4));
   doc.draw(doc.add_image("/Width 300 /Height 200 /BitsPerComponent 8 /ColorSpace /DeviceRGB "
@@ -460,7 +469,8 @@ TEST_F(MakingSmaller, ImagesAreRecompressedMergedOrLeftAsTheRulesSay) {
   EXPECT_EQ(decode.getDict().getKey("/Decode").unparse(), "[ 1 0 1 0 1 0 ]");
 
   // Object streams and a cross-reference stream, so at least version 1.5.
-  const std::string xref = fixtures::run_command("qpdf --show-xref '" + output.string() + "'").output;
+  const std::string xref =
+      fixtures::run_command("qpdf --show-xref '" + output.string() + "'").output;
   EXPECT_NE(xref.find("compressed"), std::string::npos) << xref.substr(0, 400);
   const std::string head = fixtures::read_file(output).substr(0, 8);
   ASSERT_EQ(head.substr(0, 5), "%PDF-");

@@ -47,7 +47,8 @@ std::vector<uint8_t> box_reduce(std::span<const uint8_t> samples, uint32_t w, ui
   const uint64_t total = uint64_t{w} * h;
   uint64_t y = 0;  // the output row `sum` collects
   const auto emit = [&] {
-    for (size_t k = 0; k < row_len; ++k) out[y * row_len + k] = static_cast<uint8_t>((sum[k] + total / 2) / total);
+    for (size_t k = 0; k < row_len; ++k)
+      out[y * row_len + k] = static_cast<uint8_t>((sum[k] + total / 2) / total);
     std::fill(sum.begin(), sum.end(), 0);
     ++y;
   };

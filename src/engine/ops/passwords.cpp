@@ -121,7 +121,8 @@ ToolOutcome run_remove_password(OpContext& context, const RemovePassword& job) {
       return restricted_by_password("the document's permissions do not allow it");
     // The edits a save would apply reach this copy too: they work on the
     // bytes once the password is gone.
-    BytesOrFailure plain = current_document_bytes(context, job.doc, {}, pdfium::kSaveRemoveSecurity);
+    BytesOrFailure plain =
+        current_document_bytes(context, job.doc, {}, pdfium::kSaveRemoveSecurity);
     if (auto* failure = std::get_if<Failure>(&plain)) return std::move(*failure);
     const Bytes& bytes = std::get<Bytes>(plain);
     // A PDFium that ignored the removal would leave the copy encrypted while
