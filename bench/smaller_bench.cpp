@@ -17,10 +17,11 @@
 
 #include "bench_document.h"
 #include "bench_engine.h"
+#include "bench_timing.h"
 #include "engine/codec/picture_writer.h"
 
 using namespace brisvel;
-using Clock = std::chrono::steady_clock;
+using Clock = BenchClock;
 namespace fs = std::filesystem;
 
 namespace {
@@ -28,16 +29,6 @@ namespace {
 constexpr int kScannedPages = 4;
 constexpr uint32_t kScanWidth = 2550, kScanHeight = 3300;  // letter at 300 dpi
 constexpr int kTextPages = 100;
-
-double seconds_since(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double command_seconds(const std::string& command) {
-  const auto start = Clock::now();
-  if (std::system(command.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", command.c_str());
-  return seconds_since(start);
-}
 
 // A scanner's page: paper grain with dark lines of "text", stored as a
 // high-quality JPEG the way scanners write them.

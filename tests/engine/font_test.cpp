@@ -69,6 +69,13 @@ class FontWriting : public ::testing::Test {
     fixtures::write_file(dir_ / "blank.pdf", fixtures::make_pdf(doc));
     return dir_ / "blank.pdf";
   }
+  // A blank page encrypted with user password "u", opened with it, and a
+  // line of Korean text written on it with the default font.
+  void open_locked_with_text(DocId doc) {
+    ASSERT_TRUE(fixtures::encrypt_with_qpdf(blank_pdf(), dir_ / "locked.pdf", "u", "o"));
+    open(doc, dir_ / "locked.pdf", "u");
+    write_line(doc, "가나다", 20, 100);
+  }
   const pdfium::PdfiumLibrary& lib() { return e_.engine->lib(); }
   DocumentEntry& entry(DocId doc) { return *e_.engine->document(doc); }
   LineServices services(const fonts::DefaultFont* font = &nanum()) {
@@ -341,14 +348,7 @@ TEST_F(FontWriting, AFontTheDocumentAlreadyHeldIsNeverCutDown) {
 }
 
 TEST_F(FontWriting, AnEncryptedDocumentKeepsItsWholeFont) {
-  fixtures::write_file(dir_ / "plain.pdf", [] {
-    FixtureDocument doc;
-    doc.pages.push_back({300, 200, 0, ""});
-    return fixtures::make_pdf(doc);
-  }());
-  ASSERT_TRUE(fixtures::encrypt_with_qpdf(dir_ / "plain.pdf", dir_ / "locked.pdf", "u", "o"));
-  open(1, dir_ / "locked.pdf", "u");
-  write_line(1, "가나다", 20, 100);
+  open_locked_with_text(1);
   const Bytes bytes = saved(1);
   EXPECT_GT(bytes.size(), nanum().bytes().size() / 2) << "the whole font stays";
   EXPECT_GT(dark_pixels(render(bytes, "u")), 50u);
@@ -357,14 +357,7 @@ TEST_F(FontWriting, AnEncryptedDocumentKeepsItsWholeFont) {
 // A copy made without the password, or with a new one, is written from plain
 // bytes: the font is cut down there as in any save.
 TEST_F(FontWriting, CopiesWithANewPasswordOrNoneCutTheFontDownToo) {
-  fixtures::write_file(dir_ / "plain.pdf", [] {
-    FixtureDocument doc;
-    doc.pages.push_back({300, 200, 0, ""});
-    return fixtures::make_pdf(doc);
-  }());
-  ASSERT_TRUE(fixtures::encrypt_with_qpdf(dir_ / "plain.pdf", dir_ / "locked.pdf", "u", "o"));
-  open(1, dir_ / "locked.pdf", "u");
-  write_line(1, "가나다", 20, 100);
+  open_locked_with_text(1);
   const auto file_bytes = [](const fs::path& path) {
     const std::string text = fixtures::read_file(path);
     return Bytes(text.begin(), text.end());

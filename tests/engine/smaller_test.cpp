@@ -325,6 +325,15 @@ class MakingSmaller : public ::testing::Test {
     const auto* message = std::get_if<Message>(&finished.result);
     return message ? *message : "(no failure)";
   }
+  // Opens `input` as document 1 and makes it smaller into `output`, which
+  // must succeed; the notice that followed.
+  std::optional<Notice> shrink_into(const fs::path& input, const fs::path& output) {
+    open(1, input);
+    auto [finished, notice] = run(1, output);
+    EXPECT_TRUE(std::holds_alternative<std::vector<fs::path>>(finished.result))
+        << failure(finished) << " / " << finished.cause;
+    return notice;
+  }
 
   // Page 0 rendered at a quarter of its points, and its text.
   struct Page {
@@ -384,6 +393,11 @@ std::span<const uint8_t> as_bytes(const std::string& data) {
   return {reinterpret_cast<const uint8_t*>(data.data()), data.size()};
 }
 
+std::string decoded_data(H stream) {
+  const auto buffer = stream.getStreamData(qpdf_dl_generalized);
+  return std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+}
+
 std::string raw_data(H stream) {
   const auto buffer = stream.getRawStreamData();
   return std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
@@ -417,17 +431,15 @@ TEST_F(MakingSmaller, ImagesAreRecompressedMergedOrLeftAsTheRulesSay) {
     doc.draw(
         doc.add_image("/Width 20 /Height 10 /BitsPerComponent 8 /ColorSpace /DeviceRGB", logo));
   // Left alone: a /Decode array.
-  const std::string inverted = deflated(grainy_rgb(300, 200, 127, 4));
+  const std::string inverted_samples = grainy_rgb(300, 200, 127, 4);
   doc.draw(doc.add_image("/Width 300 /Height 200 /BitsPerComponent 8 /ColorSpace /DeviceRGB "
                          "/Decode [1 0 1 0 1 0]",
-                         inverted, H::newName("/FlateDecode")));
+                         deflated(inverted_samples), H::newName("/FlateDecode")));
   const fs::path input = dir_ / "photos.pdf", output = dir_ / "photos (smaller).pdf";
   doc.write(input);
 
-  open(1, input);
-  const auto [finished, notice] = run(1, output);
-  ASSERT_TRUE(std::holds_alternative<std::vector<fs::path>>(finished.result))
-      << failure(finished) << " / " << finished.cause;
+  const std::optional<Notice> notice = shrink_into(input, output);
+  ASSERT_TRUE(fs::exists(output));
   ASSERT_TRUE(notice);
   EXPECT_EQ(notice->text, size_report(fs::file_size(input), fs::file_size(output)));
   EXPECT_LT(fs::file_size(output) * 4, fs::file_size(input));
@@ -465,7 +477,9 @@ TEST_F(MakingSmaller, ImagesAreRecompressedMergedOrLeftAsTheRulesSay) {
 
   ASSERT_EQ(images.count({300, 200}), 1u);
   H decode = image_of(images, {300, 200});
-  EXPECT_EQ(raw_data(decode), inverted);
+  // Flate may be compressed again, but the samples and their filter stay.
+  EXPECT_EQ(decode.getDict().getKey("/Filter").unparse(), "/FlateDecode");
+  EXPECT_EQ(decoded_data(decode), inverted_samples);
   EXPECT_EQ(decode.getDict().getKey("/Decode").unparse(), "[ 1 0 1 0 1 0 ]");
 
   // Object streams and a cross-reference stream, so at least version 1.5.
@@ -506,17 +520,18 @@ TEST_F(MakingSmaller, ImagesThatLieAboutTheirSizeAreLeftAsTheyAre) {
   const fs::path input = dir_ / "lies.pdf", output = dir_ / "out.pdf";
   doc.write(input);
 
-  open(1, input);
-  const auto [finished, notice] = run(1, output);
-  ASSERT_TRUE(std::holds_alternative<std::vector<fs::path>>(finished.result))
-      << failure(finished) << " / " << finished.cause;
+  shrink_into(input, output);
+  ASSERT_TRUE(fs::exists(output));
   QPDF out;
   out.processFile(output.c_str());
   const auto images = images_of(out);
   ASSERT_EQ(images.count({100, 100}), 2u);
   for (auto [it, end] = images.equal_range({100, 100}); it != end; ++it) {
-    const std::string data = raw_data(H(it->second));
-    EXPECT_TRUE(data == bomb || data == huge) << "stored bytes changed";
+    H image = it->second;
+    if (image.getDict().getKey("/Filter").unparse() == "/DCTDecode")
+      EXPECT_EQ(raw_data(image), huge);
+    else
+      EXPECT_EQ(decoded_data(image).size(), size_t{64} << 20) << "the bomb, still Flate";
   }
   ASSERT_EQ(images.count({600, 400}), 1u);
   EXPECT_EQ(image_of(images, {600, 400}).getDict().getKey("/Filter").unparse(), "/DCTDecode");

@@ -3,6 +3,7 @@
 #include "engine/qpdf/qpdf_access.h"
 
 #include <qpdf/Pipeline.hh>
+#include <qpdf/Pl_Flate.hh>
 
 #include <openssl/evp.h>
 
@@ -234,6 +235,29 @@ void replace_references(QPDFObjectHandle object, const Replacements& replacement
   }
 }
 
+// The stored bytes of an image stream; null for other objects and for data
+// that cannot be read, which the writer then copies as it can.
+std::shared_ptr<Buffer> stored_image_data(QPDFObjectHandle object) {
+  if (!object.isStream() || !is_image(object.getDict())) return nullptr;
+  try {
+    return object.getRawStreamData();
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+// zlib's best compression for what the writer compresses while it lives: the
+// object streams and the streams that had no filter. qpdf keeps the level as
+// one setting for the whole library; the engine thread is its only user, and
+// every other write keeps zlib's default.
+class BestCompression {
+ public:
+  BestCompression() { Pl_Flate::setCompressionLevel(9); }
+  ~BestCompression() { Pl_Flate::setCompressionLevel(-1); }  // Z_DEFAULT_COMPRESSION
+  BestCompression(const BestCompression&) = delete;
+  BestCompression& operator=(const BestCompression&) = delete;
+};
+
 std::vector<QPDFObjectHandle> objects_by_id(QPDF& document) {
   std::vector<QPDFObjectHandle> objects = document.getAllObjects();
   std::sort(objects.begin(), objects.end(),
@@ -274,13 +298,8 @@ std::variant<Shrunk, Failure> shrink_document(std::span<const uint8_t> pdf,
     const std::set<ObjectId> mask_ids = mask_ids_of(objects);
     Shrunk result;
     for (QPDFObjectHandle object : objects) {
-      if (!object.isStream() || !is_image(object.getDict())) continue;
-      std::shared_ptr<Buffer> raw;
-      try {
-        raw = object.getRawStreamData();
-      } catch (const std::exception&) {
-        continue;  // unreadable data: left for the writer to copy as it can
-      }
+      std::shared_ptr<Buffer> raw = stored_image_data(object);
+      if (!raw) continue;
       if (auto shape = candidate_image(object.getDict(), raw->getSize(), id_of(object), mask_ids))
         if (recompress(object, *shape, *raw)) ++result.counts.recompressed;
     }
@@ -289,14 +308,8 @@ std::variant<Shrunk, Failure> shrink_document(std::span<const uint8_t> pdf,
     std::unordered_map<std::string, QPDFObjectHandle> seen_images;
     Replacements replacements;
     for (QPDFObjectHandle object : objects) {
-      if (!object.isStream() || !is_image(object.getDict())) continue;
-      std::shared_ptr<Buffer> raw;
-      try {
-        raw = object.getRawStreamData();
-      } catch (const std::exception&) {
-        continue;
-      }
-      if (raw->getSize() < kSmallestMerged) continue;
+      std::shared_ptr<Buffer> raw = stored_image_data(object);
+      if (!raw || raw->getSize() < kSmallestMerged) continue;
       auto [kept, inserted] = seen_images.try_emplace(merge_key(object, *raw), object);
       if (!inserted) replacements.emplace(id_of(object), kept->second);
     }
@@ -307,15 +320,20 @@ std::variant<Shrunk, Failure> shrink_document(std::span<const uint8_t> pdf,
       result.counts.merged = replacements.size();
     }
 
+    const BestCompression best;
     QPDFWriter writer(*document);
     writer.setOutputMemory();
     writer.setLinearization(false);
     // Objects nothing reaches (the merged duplicates among them) are left
-    // out by default; streams without a filter are compressed, and those
-    // with one pass as they are.
+    // out by default; streams without a filter are compressed. Flate streams
+    // are compressed again at the best level, and the other general filters
+    // (LZW, ASCII85, run length) become Flate: both lose nothing and can only
+    // make the copy smaller. Image codecs (DCT, JPX, JBIG2, CCITT) pass as
+    // they are.
     writer.setObjectStreamMode(qpdf_o_generate);
     writer.setCompressStreams(true);
-    writer.setDecodeLevel(qpdf_dl_none);
+    writer.setDecodeLevel(qpdf_dl_generalized);
+    writer.setRecompressFlate(true);
     writer.write();
     result.pdf = written_bytes(writer);
     return result;
