@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <regex>
@@ -206,6 +207,34 @@ TEST_F(Passwords, RefusalsWriteNothing) {
     EXPECT_FALSE(fs::exists(out)) << c.what;
   }
   EXPECT_EQ(fixtures::read_file(dir_ / "plain.pdf").find("/Encrypt"), std::string::npos);
+}
+
+// A file another program encrypted with revision 6, opened with its user
+// password, whose permissions still allow the four the commands need.
+TEST_F(Passwords, ARealRevisionSixFileLosesAndChangesItsPassword) {
+  const char* corpus = std::getenv("BRISVEL_CORPUS");
+  ASSERT_NE(corpus, nullptr) << "BRISVEL_CORPUS is not set";
+  e_.only<DocumentOpened>(OpenDocument{
+      fs::path(corpus) / "enc-aes256-r6-user-view-owner-master.pdf", "view", 1});
+  const fs::path open_copy = dir_ / "open.pdf", new_copy = dir_ / "new.pdf";
+  expect_written(run(RemovePassword{1, open_copy}), open_copy);
+  expect_written(run(AddPassword{1, "new", new_copy}), new_copy);
+  const Opened unprotected = open_file(open_copy, nullptr);
+  ASSERT_TRUE(unprotected.ok);
+  EXPECT_EQ(unprotected.revision, -1);
+  EXPECT_FALSE(open_file(new_copy, "view").ok);
+  EXPECT_FALSE(open_file(new_copy, "master").ok);
+  const Opened reprotected = open_file(new_copy, "new");
+  ASSERT_TRUE(reprotected.ok);
+  EXPECT_EQ(reprotected.revision, 6);
+  EXPECT_EQ(reprotected.text, unprotected.text);
+  EXPECT_EQ(fixtures::run_command("qpdf --check '" + open_copy.string() + "' >/dev/null 2>&1")
+                .exit_status,
+            0);
+  EXPECT_EQ(fixtures::run_command("qpdf --check --password=new '" + new_copy.string() +
+                                  "' >/dev/null 2>&1")
+                .exit_status,
+            0);
 }
 
 }  // namespace
