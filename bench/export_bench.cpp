@@ -11,25 +11,16 @@
 
 #include "bench_document.h"
 #include "bench_engine.h"
+#include "bench_timing.h"
 
 using namespace brisvel;
-using Clock = std::chrono::steady_clock;
+using Clock = BenchClock;
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr int kPages = 100;
 constexpr int kTextRuns = 5;
-
-double seconds_since(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double command_seconds(const std::string& command) {
-  const auto start = Clock::now();
-  if (std::system(command.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", command.c_str());
-  return seconds_since(start);
-}
 
 // One tool job on a fresh engine, timed from the request to its answer.
 double job_seconds(const fs::path& pdf, ToolJob job) {

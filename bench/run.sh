@@ -5,7 +5,7 @@ set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$top"
 bash tools/setup.sh >&2
-# The find and export benchmarks compare with pdftotext and pdftoppm; only the
+# The find, export and smaller benchmarks compare with pdftotext and pdftoppm; only the
 # benchmarks need them.
 if ! command -v pdftotext >/dev/null 2>&1; then
   if [ "$(id -u)" -eq 0 ]; then apt-get install -y -qq poppler-utils >&2; else sudo apt-get install -y -qq poppler-utils >&2; fi
@@ -15,7 +15,7 @@ fi
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRISVEL_TESTS=OFF \
   -DBRISVEL_APP=ON -DBRISVEL_BENCH=ON >/dev/null
 cmake --build build/bench -j 2 --target render_bench view_bench find_bench font_bench pages_bench \
-  export_bench print_bench open_bench ocr_bench >&2
+  export_bench print_bench open_bench ocr_bench smaller_bench >&2
 args=()
 for f in "$@"; do args+=("$(realpath "$f")"); done
 build/bench/bench/render_bench "${args[@]}"
@@ -30,3 +30,5 @@ build/bench/bench/export_bench
 build/bench/bench/print_bench
 # One A4 page of Latin and Hangul beside the tesseract command line on the same picture.
 build/bench/bench/ocr_bench
+# Size and time of a smaller copy beside qpdf's packing of scanned pages and of text.
+build/bench/bench/smaller_bench

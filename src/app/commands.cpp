@@ -101,8 +101,6 @@ constexpr CommandId kNotBuilt[] = {
     47, 48, 60, 61,          // text editing (tools, font menu, colour dialog)
     49,                      // inserting images
     50, 51, 52,              // page numbers, header and watermark
-    54,                      // making files smaller
-    55, 56,                  // passwords
     57, 58, 59,              // comparing two documents
     62, 68, 71,              // form fields and redaction
     63, 72,                  // signing with a certificate

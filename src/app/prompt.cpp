@@ -25,6 +25,24 @@ concept TakesTrimmedText = requires(const Kind& kind, DocId doc, std::string tex
   kind.enter(doc, std::move(text));
 };
 
+// A kind that asks for its input twice (a new password) checks each entry
+// before Enter builds anything, and keeps the prompt open between them.
+template <typename Kind>
+concept AsksTwice = requires(Kind& kind, PromptBase& prompt) {
+  { kind.confirm(prompt) } -> std::same_as<std::optional<PromptRefused>>;
+};
+
+std::optional<PromptRefused> confirm(Prompt& prompt) {
+  return std::visit(
+      [&](auto& kind) -> std::optional<PromptRefused> {
+        if constexpr (AsksTwice<std::decay_t<decltype(kind)>>)
+          return kind.confirm(prompt);
+        else
+          return std::nullopt;
+      },
+      prompt.kind);
+}
+
 PromptOutcome enter(const Prompt& prompt, const std::optional<PromptDocument>& document) {
   return std::visit(
       [&](const auto& kind) -> PromptOutcome {
@@ -58,7 +76,8 @@ Prompt make_prompt(PromptKind kind, DocId doc, std::string_view title, std::stri
 }
 
 PromptOutcome submit_prompt(Prompt& prompt, const std::optional<PromptDocument>& document) {
-  PromptOutcome outcome = enter(prompt, document);
+  std::optional<PromptRefused> again = document ? confirm(prompt) : std::nullopt;
+  PromptOutcome outcome = again ? PromptOutcome{std::move(*again)} : enter(prompt, document);
   if (const auto* refused = std::get_if<PromptRefused>(&outcome)) prompt.error = refused->message;
   return outcome;
 }

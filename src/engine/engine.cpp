@@ -7,10 +7,12 @@
 #include "engine/ocr/tesseract_recognizer.h"
 #include "engine/ops/annotate.h"
 #include "engine/ops/export.h"
+#include "engine/ops/make_smaller.h"
 #include "engine/ops/page_metrics.h"
 #include "engine/ops/page_text.h"
 #include "engine/ops/pages_copy.h"
 #include "engine/ops/pages_edit.h"
+#include "engine/ops/passwords.h"
 #include "engine/ops/print.h"
 #include "engine/ops/recognize.h"
 #include "engine/ops/save.h"
@@ -125,9 +127,14 @@ struct ToolDispatch {
     return run_recognize_text_to_file(engine, j);
   }
 
-  ToolOutcome operator()(AddPassword& j) const { return not_built(j); }
-  ToolOutcome operator()(RemovePassword& j) const { return not_built(j); }
-  ToolOutcome operator()(MakeSmaller& j) const { return not_built(j); }
+  ToolOutcome operator()(AddPassword& j) const {
+    // The password lives in this request only; it goes once the job is done.
+    ToolOutcome outcome = run_add_password(engine, j);
+    wipe_secret(j.password);
+    return outcome;
+  }
+  ToolOutcome operator()(RemovePassword& j) const { return run_remove_password(engine, j); }
+  ToolOutcome operator()(MakeSmaller& j) const { return run_make_smaller(engine, j); }
   ToolOutcome operator()(SignDocument& j) const { return not_built(j); }
 
   template <typename Job>

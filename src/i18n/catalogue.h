@@ -9,7 +9,7 @@
 
 namespace brisvel {
 
-inline constexpr std::size_t kCatalogueSize = 245;
+inline constexpr std::size_t kCatalogueSize = 248;
 
 inline constexpr std::array<std::string_view, kCatalogueSize> kMessageCatalogue{{
     /*   1 */ "Open at least two documents to view them side by side",
@@ -257,6 +257,9 @@ inline constexpr std::array<std::string_view, kCatalogueSize> kMessageCatalogue{
     /* 243 */ "password required or incorrect",
     /* 244 */ "unsupported security handler",
     /* 245 */ "page not found or content error",
+    /* 246 */ "A password cannot contain control characters such as tabs",
+    /* 247 */ "Type the same password again to confirm",
+    /* 248 */ "The two passwords differ. Type the password again.",
 }};
 
 }  // namespace brisvel

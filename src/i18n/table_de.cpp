@@ -251,7 +251,10 @@ const std::string_view kTableDe = R"json({
   "not a PDF or damaged": "kein PDF oder beschädigt",
   "password required or incorrect": "Kennwort erforderlich oder falsch",
   "unsupported security handler": "nicht unterstützter Sicherheitshandler",
-  "page not found or content error": "Seite nicht gefunden oder Inhaltsfehler"
+  "page not found or content error": "Seite nicht gefunden oder Inhaltsfehler",
+  "A password cannot contain control characters such as tabs": "Ein Kennwort darf keine Steuerzeichen wie Tabulatoren enthalten",
+  "Type the same password again to confirm": "Geben Sie zur Bestätigung dasselbe Kennwort noch einmal ein",
+  "The two passwords differ. Type the password again.": "Die beiden Kennwörter stimmen nicht überein. Geben Sie das Kennwort erneut ein."
 }
 )json";
 

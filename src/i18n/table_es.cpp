@@ -251,7 +251,10 @@ const std::string_view kTableEs = R"json({
   "not a PDF or damaged": "no es un PDF o está dañado",
   "password required or incorrect": "se necesita contraseña o es incorrecta",
   "unsupported security handler": "controlador de seguridad no compatible",
-  "page not found or content error": "página no encontrada o error de contenido"
+  "page not found or content error": "página no encontrada o error de contenido",
+  "A password cannot contain control characters such as tabs": "Una contraseña no puede contener caracteres de control como tabulaciones",
+  "Type the same password again to confirm": "Escriba de nuevo la misma contraseña para confirmarla",
+  "The two passwords differ. Type the password again.": "Las dos contraseñas no coinciden. Escriba la contraseña de nuevo."
 }
 )json";
 

@@ -251,7 +251,10 @@ const std::string_view kTableFr = R"json({
   "not a PDF or damaged": "pas un PDF ou fichier endommagé",
   "password required or incorrect": "mot de passe requis ou incorrect",
   "unsupported security handler": "gestionnaire de sécurité non pris en charge",
-  "page not found or content error": "page introuvable ou erreur de contenu"
+  "page not found or content error": "page introuvable ou erreur de contenu",
+  "A password cannot contain control characters such as tabs": "Un mot de passe ne peut pas contenir de caractères de contrôle comme des tabulations",
+  "Type the same password again to confirm": "Saisissez de nouveau le même mot de passe pour le confirmer",
+  "The two passwords differ. Type the password again.": "Les deux mots de passe diffèrent. Saisissez de nouveau le mot de passe."
 }
 )json";
 

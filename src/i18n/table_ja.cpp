@@ -251,7 +251,10 @@ const std::string_view kTableJa = R"json({
   "not a PDF or damaged": "PDF ではないか破損しています",
   "password required or incorrect": "パスワードが必要か正しくありません",
   "unsupported security handler": "サポートされていないセキュリティハンドラー",
-  "page not found or content error": "ページが見つからないか内容にエラーがあります"
+  "page not found or content error": "ページが見つからないか内容にエラーがあります",
+  "A password cannot contain control characters such as tabs": "パスワードにはタブなどの制御文字を使えません",
+  "Type the same password again to confirm": "確認のため、同じパスワードをもう一度入力してください",
+  "The two passwords differ. Type the password again.": "2つのパスワードが一致しません。パスワードを入力し直してください。"
 }
 )json";
 

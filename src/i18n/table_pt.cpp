@@ -251,7 +251,10 @@ const std::string_view kTablePt = R"json({
   "not a PDF or damaged": "não é um PDF ou está danificado",
   "password required or incorrect": "senha necessária ou incorreta",
   "unsupported security handler": "manipulador de segurança não suportado",
-  "page not found or content error": "página não encontrada ou erro de conteúdo"
+  "page not found or content error": "página não encontrada ou erro de conteúdo",
+  "A password cannot contain control characters such as tabs": "Uma senha não pode conter caracteres de controle, como tabulações",
+  "Type the same password again to confirm": "Digite a mesma senha novamente para confirmar",
+  "The two passwords differ. Type the password again.": "As duas senhas são diferentes. Digite a senha novamente."
 }
 )json";
 

@@ -251,7 +251,10 @@ const std::string_view kTableRu = R"json({
   "not a PDF or damaged": "не PDF или файл повреждён",
   "password required or incorrect": "нужен пароль или он неверен",
   "unsupported security handler": "неподдерживаемый обработчик безопасности",
-  "page not found or content error": "страница не найдена или ошибка содержимого"
+  "page not found or content error": "страница не найдена или ошибка содержимого",
+  "A password cannot contain control characters such as tabs": "Пароль не может содержать управляющие символы, например табуляцию",
+  "Type the same password again to confirm": "Введите тот же пароль ещё раз для подтверждения",
+  "The two passwords differ. Type the password again.": "Пароли не совпадают. Введите пароль заново."
 }
 )json";
 

@@ -251,7 +251,10 @@ const std::string_view kTableZhHans = R"json({
   "not a PDF or damaged": "不是 PDF 或已损坏",
   "password required or incorrect": "需要密码或密码不正确",
   "unsupported security handler": "不支持的安全处理程序",
-  "page not found or content error": "找不到页面或内容有误"
+  "page not found or content error": "找不到页面或内容有误",
+  "A password cannot contain control characters such as tabs": "密码不能包含制表符等控制字符",
+  "Type the same password again to confirm": "请再次输入相同的密码以确认",
+  "The two passwords differ. Type the password again.": "两次输入的密码不同。请重新输入密码。"
 }
 )json";
 

@@ -251,7 +251,10 @@ const std::string_view kTableZhHant = R"json({
   "not a PDF or damaged": "不是 PDF 或已損毀",
   "password required or incorrect": "需要密碼或密碼不正確",
   "unsupported security handler": "不支援的安全性處理常式",
-  "page not found or content error": "找不到頁面或內容有誤"
+  "page not found or content error": "找不到頁面或內容有誤",
+  "A password cannot contain control characters such as tabs": "密碼不能包含定位字元等控制字元",
+  "Type the same password again to confirm": "請再次輸入相同的密碼以確認",
+  "The two passwords differ. Type the password again.": "兩次輸入的密碼不同。請重新輸入密碼。"
 }
 )json";
 

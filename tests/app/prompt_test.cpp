@@ -269,6 +269,9 @@ TEST(PromptSubmitTest, WhatAcceptedToolPromptsLeave) {
 
   Prompt protect = make_protect_prompt(3);
   protect.type_text(u" pw ");
+  EXPECT_TRUE(std::holds_alternative<PromptRefused>(submit_prompt(protect, kTen)))
+      << "the first entry asks for the second";
+  protect.type_text(u" pw ");
   const PendingOutput secret = as<PromptOutput>(submit_prompt(protect, kTen)).output;
   EXPECT_EQ(secret.proposed, "/d/report (protected).pdf");
   EXPECT_EQ(as<AddPassword>(secret.job).doc, 3u);
@@ -482,6 +485,54 @@ TEST(PromptLayoutTest, CaretStaysInView) {
   EXPECT_EQ(view.caret_x, 96);
   view = prompt_field_view(secret, 100, 2, width);
   EXPECT_EQ(view.dots, 4u);  // floor(100 / 24)
+}
+
+TEST(PromptSubmitTest, ANewPasswordIsTypedTwiceWithoutControlCharacters) {
+  const std::string again("Type the same password again to confirm");
+  const std::string differ("The two passwords differ. Type the password again.");
+  const std::string control("A password cannot contain control characters such as tabs");
+  const auto submit = [](Prompt& p, std::u32string input) {
+    p.input = std::move(input);
+    const PromptOutcome outcome = submit_prompt(p, kTen);
+    if (const auto* output = std::get_if<PromptOutput>(&outcome))
+      return "job: " + std::get<AddPassword>(output->output.job).password;
+    return "refused: " + p.error.value_or("") + (p.input.empty() ? "" : " (input kept)");
+  };
+
+  Prompt p = make_protect_prompt(3);
+  EXPECT_EQ(submit(p, U"first"), "refused: " + again);
+  EXPECT_EQ(submit(p, U"other"), "refused: " + differ) << "a mismatch starts over";
+  EXPECT_EQ(submit(p, U"other"), "refused: " + again);
+  EXPECT_EQ(submit(p, U"other"), "job: other");
+
+  // A pasted tab or escape never reaches the job, in either entry.
+  Prompt pasted = make_protect_prompt(3);
+  pasted.paste(u"a\tb");
+  EXPECT_EQ(pasted.input, U"a\tb") << "the paste keeps it; Enter refuses it";
+  EXPECT_EQ(submit(pasted, pasted.input), "refused: " + control);
+  EXPECT_EQ(submit(pasted, U"ab"), "refused: " + again);
+  EXPECT_EQ(submit(pasted, U"a\x1B"), "refused: " + control);
+  EXPECT_EQ(submit(pasted, U"ab"), "refused: " + again) << "the refused entry was dropped";
+  EXPECT_EQ(submit(pasted, U"ab"), "job: ab");
+
+  // Blanks alone are no password, and do not count as the first entry.
+  Prompt blanks = make_protect_prompt(3);
+  EXPECT_EQ(submit(blanks, U"   "), "refused: " + std::string("Type a password") +
+                                       " (input kept)");
+  EXPECT_EQ(submit(blanks, U" x "), "refused: " + again);
+}
+
+TEST(PromptSubmitTest, RemovingThePasswordNeedsTheFourPermissions) {
+  const PromptDocument report{10, "/d/report.pdf"};
+  const auto step = remove_password_output(4, report, 0xFFFFFFFC);
+  ASSERT_TRUE(std::holds_alternative<PromptOutput>(step));
+  const PendingOutput& output = std::get<PromptOutput>(step).output;
+  EXPECT_EQ(output.proposed, "/d/report (no password).pdf");
+  EXPECT_EQ(std::get<RemovePassword>(output.job).doc, 4u);
+  for (Permissions p : {0xFFFFFFFCu & ~permission::kCopy, 0xFFFFFFFCu & ~permission::kPrint,
+                        0xFFFFFFFCu & ~permission::kAnnotate, 0xFFFFFFFCu & ~permission::kModify})
+    EXPECT_TRUE(std::holds_alternative<PromptRefused>(remove_password_output(4, report, p))) << p;
+  EXPECT_TRUE(std::holds_alternative<PromptOutput>(remove_password_output(4, report, 0xFFFFFFFF)));
 }
 
 }  // namespace

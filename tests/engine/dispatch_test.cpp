@@ -137,7 +137,9 @@ TEST(Dispatch, AnUnbuiltToolJobStillEndsTheJob) {
     constexpr ToolKind kBuilt[] = {ToolKind::SaveAs,        ToolKind::AssemblePages,
                                    ToolKind::SplitDocument, ToolKind::ResizePages,
                                    ToolKind::ExportImages,  ToolKind::ExportText,
-                                   ToolKind::PrintDocument, ToolKind::RecognizeTextToFile};
+                                   ToolKind::PrintDocument, ToolKind::RecognizeTextToFile,
+                                   ToolKind::AddPassword, ToolKind::RemovePassword,
+                                   ToolKind::MakeSmaller};
     if (std::find(std::begin(kBuilt), std::end(kBuilt), kind) != std::end(kBuilt)) continue;
     SCOPED_TRACE(static_cast<int>(kind));
     const ToolFinished finished = e.only<ToolFinished>(RunTool{std::move(job), ++job_id});

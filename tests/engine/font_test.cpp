@@ -16,6 +16,7 @@
 #include "engine/fonts/text_image.h"
 #include "engine/ops/font_embedding.h"
 #include "engine/ops/line_object.h"
+#include "engine/ops/passwords.h"
 #include "engine/ops/save.h"
 #include "fixtures/pdf_writer.h"
 
@@ -67,6 +68,13 @@ class FontWriting : public ::testing::Test {
     doc.pages.push_back({300, 200, 0, ""});
     fixtures::write_file(dir_ / "blank.pdf", fixtures::make_pdf(doc));
     return dir_ / "blank.pdf";
+  }
+  // A blank page encrypted with user password "u", opened with it, and a
+  // line of Korean text written on it with the default font.
+  void open_locked_with_text(DocId doc) {
+    ASSERT_TRUE(fixtures::encrypt_with_qpdf(blank_pdf(), dir_ / "locked.pdf", "u", "o"));
+    open(doc, dir_ / "locked.pdf", "u");
+    write_line(doc, "가나다", 20, 100);
   }
   const pdfium::PdfiumLibrary& lib() { return e_.engine->lib(); }
   DocumentEntry& entry(DocId doc) { return *e_.engine->document(doc); }
@@ -340,17 +348,35 @@ TEST_F(FontWriting, AFontTheDocumentAlreadyHeldIsNeverCutDown) {
 }
 
 TEST_F(FontWriting, AnEncryptedDocumentKeepsItsWholeFont) {
-  fixtures::write_file(dir_ / "plain.pdf", [] {
-    FixtureDocument doc;
-    doc.pages.push_back({300, 200, 0, ""});
-    return fixtures::make_pdf(doc);
-  }());
-  ASSERT_TRUE(fixtures::encrypt_with_qpdf(dir_ / "plain.pdf", dir_ / "locked.pdf", "u", "o"));
-  open(1, dir_ / "locked.pdf", "u");
-  write_line(1, "가나다", 20, 100);
+  open_locked_with_text(1);
   const Bytes bytes = saved(1);
   EXPECT_GT(bytes.size(), nanum().bytes().size() / 2) << "the whole font stays";
   EXPECT_GT(dark_pixels(render(bytes, "u")), 50u);
+}
+
+// A copy made without the password, or with a new one, is written from plain
+// bytes: the font is cut down there as in any save.
+TEST_F(FontWriting, CopiesWithANewPasswordOrNoneCutTheFontDownToo) {
+  open_locked_with_text(1);
+  const auto file_bytes = [](const fs::path& path) {
+    const std::string text = fixtures::read_file(path);
+    return Bytes(text.begin(), text.end());
+  };
+
+  const fs::path open_copy = dir_ / "open.pdf";
+  ASSERT_TRUE(std::holds_alternative<std::vector<fs::path>>(
+      run_remove_password(*e_.engine, RemovePassword{1, open_copy})));
+  const Bytes unprotected = file_bytes(open_copy);
+  EXPECT_LT(unprotected.size(), nanum().bytes().size() / 10);
+  EXPECT_GT(dark_pixels(render(unprotected)), 50u);
+
+  const fs::path new_copy = dir_ / "new.pdf";
+  ASSERT_TRUE(std::holds_alternative<std::vector<fs::path>>(
+      run_add_password(*e_.engine, AddPassword{1, "new", new_copy})));
+  const Bytes protected_copy = file_bytes(new_copy);
+  EXPECT_LT(protected_copy.size(), nanum().bytes().size() / 10);
+  EXPECT_GT(dark_pixels(render(protected_copy, "new")), 50u);
+  EXPECT_EQ(render(protected_copy, "new"), render(unprotected));
 }
 
 }  // namespace

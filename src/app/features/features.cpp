@@ -4,10 +4,12 @@
 #include "app/features/export/export_feature.h"
 #include "app/features/find/find_feature.h"
 #include "app/features/pages/pages_feature.h"
+#include "app/features/passwords/passwords_feature.h"
 #include "app/features/print/print_feature.h"
 #include "app/features/recognize/recognize_feature.h"
 #include "app/features/save/save_feature.h"
 #include "app/features/selection/selection_feature.h"
+#include "app/features/smaller/smaller_feature.h"
 #include "app/features/view/view_feature.h"
 
 namespace brisvel {
@@ -24,6 +26,8 @@ std::vector<std::unique_ptr<Feature>> make_features(FeatureHost& host, FeatureRo
   features.push_back(std::make_unique<ExportFeature>(host, routes));
   features.push_back(std::make_unique<PrintFeature>(host, routes));
   features.push_back(std::make_unique<RecognizeFeature>(host, routes));
+  features.push_back(std::make_unique<SmallerFeature>(host, routes));
+  features.push_back(std::make_unique<PasswordsFeature>(host, routes));
   features.push_back(std::make_unique<ViewFeature>(host, routes));
   return features;
 }

@@ -1,6 +1,7 @@
 #include "engine/codec/picture_writer.h"
 
 #include <csetjmp>
+#include <cstdlib>
 
 #include <png.h>
 
@@ -11,7 +12,20 @@ namespace {
 
 constexpr int kJpegQuality = 90;
 
-bool write_jpeg(std::FILE* file, const BgrxPicture& picture) {
+// Rows to compress and how libjpeg is to read them.
+struct JpegInput {
+  const uint8_t* pixels = nullptr;
+  uint32_t width = 0, height = 0;
+  int components = 0;
+  J_COLOR_SPACE space = JCS_UNKNOWN;
+  int quality = 0;
+};
+
+// One baseline compression with the standard tables into the destination
+// `attach` sets up; false when libjpeg gave up. Whatever the destination
+// allocated stays with the caller's `destination`, also after a failure.
+bool compress_jpeg(const JpegInput& input, void (*attach)(j_compress_ptr, void*),
+                   void* destination) {
   jpeg_compress_struct info{};
   jpeg::Errors errors{};
   info.err = jpeg::quiet_errors(errors);
@@ -20,23 +34,43 @@ bool write_jpeg(std::FILE* file, const BgrxPicture& picture) {
     return false;
   }
   jpeg_create_compress(&info);
-  jpeg_stdio_dest(&info, file);
-  info.image_width = picture.width;
-  info.image_height = picture.height;
-  // libjpeg-turbo takes BGRx rows and converts them to RGB itself.
-  info.input_components = 4;
-  info.in_color_space = JCS_EXT_BGRX;
+  attach(&info, destination);
+  info.image_width = input.width;
+  info.image_height = input.height;
+  info.input_components = input.components;
+  info.in_color_space = input.space;
   jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, kJpegQuality, TRUE);
+  jpeg_set_quality(&info, input.quality, TRUE);
   jpeg_start_compress(&info, TRUE);
-  const size_t stride = static_cast<size_t>(picture.width) * 4;
+  const size_t stride = static_cast<size_t>(input.width) * static_cast<size_t>(input.components);
   while (info.next_scanline < info.image_height) {
-    auto* row = const_cast<JSAMPLE*>(picture.pixels.data() + info.next_scanline * stride);
+    auto* row = const_cast<JSAMPLE*>(input.pixels + info.next_scanline * stride);
     jpeg_write_scanlines(&info, &row, 1);
   }
   jpeg_finish_compress(&info);
   jpeg_destroy_compress(&info);
   return true;
+}
+
+void attach_file(j_compress_ptr info, void* file) {
+  jpeg_stdio_dest(info, static_cast<std::FILE*>(file));
+}
+
+bool write_jpeg(std::FILE* file, const BgrxPicture& picture) {
+  // libjpeg-turbo takes BGRx rows and converts them to RGB itself.
+  return compress_jpeg({picture.pixels.data(), picture.width, picture.height, 4, JCS_EXT_BGRX,
+                        kJpegQuality},
+                       attach_file, file);
+}
+
+struct MemoryDestination {
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+};
+
+void attach_memory(j_compress_ptr info, void* destination) {
+  auto* memory = static_cast<MemoryDestination*>(destination);
+  jpeg_mem_dest(info, &memory->buffer, &memory->size);
 }
 
 // libpng, like libjpeg, reports errors through a callback that must not
@@ -81,6 +115,23 @@ bool write_picture(std::FILE* file, const BgrxPicture& picture, PictureCodec cod
       picture.pixels.size() < static_cast<size_t>(picture.width) * picture.height * 4)
     return false;
   return codec == PictureCodec::Jpeg ? write_jpeg(file, picture) : write_png(file, picture);
+}
+
+std::optional<std::vector<uint8_t>> encode_jpeg(const SamplePicture& picture, int quality) {
+  if (picture.width == 0 || picture.height == 0 ||
+      (picture.components != 1 && picture.components != 3) ||
+      picture.samples.size() !=
+          static_cast<size_t>(picture.width) * picture.height * picture.components)
+    return std::nullopt;
+  MemoryDestination memory;
+  const bool encoded = compress_jpeg({picture.samples.data(), picture.width, picture.height,
+                                      picture.components,
+                                      picture.components == 1 ? JCS_GRAYSCALE : JCS_RGB, quality},
+                                     attach_memory, &memory);
+  std::optional<std::vector<uint8_t>> bytes;
+  if (encoded) bytes.emplace(memory.buffer, memory.buffer + memory.size);
+  std::free(memory.buffer);  // libjpeg's own allocation, whether or not it finished
+  return bytes;
 }
 
 }  // namespace brisvel

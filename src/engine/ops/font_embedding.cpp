@@ -5,6 +5,7 @@
 #include "engine/document.h"
 #include "engine/fonts/default_font.h"
 #include "engine/ops/context.h"
+#include "engine/ops/save.h"
 #include "engine/qpdf/qpdf.h"
 #include "i18n/tr.h"
 
@@ -23,11 +24,21 @@ qpdf::StreamMatch whole_font(const fonts::DefaultFont& font) {
 
 // Whether the document as it was read already carried the whole font. When
 // that cannot be told, it is taken to have: a document kept whole is only larger.
-bool held_font_before(const DocumentEntry& entry, const fonts::DefaultFont& font) {
-  const std::span<const uint8_t> memory = entry.memory_bytes();
-  const std::optional<bool> found =
-      memory.empty() ? qpdf::contains_matching_stream(entry.path(), whole_font(font))
-                     : qpdf::contains_matching_stream(memory, whole_font(font));
+// qpdf cannot read an encrypted file without its password, so such a document
+// is asked through PDFium's copy without it; this runs before the font is
+// loaded, while that copy still shows only what the document held.
+bool held_font_before(const pdfium::PdfiumLibrary& lib, const DocumentEntry& entry,
+                      const fonts::DefaultFont& font) {
+  std::optional<bool> found;
+  if (lib.FPDF_GetSecurityHandlerRevision(entry.document()) >= 0) {
+    BytesOrFailure plain = saved_bytes(lib, entry.document(), pdfium::kSaveRemoveSecurity);
+    if (auto* bytes = std::get_if<Bytes>(&plain))
+      found = qpdf::contains_matching_stream(*bytes, whole_font(font));
+  } else {
+    const std::span<const uint8_t> memory = entry.memory_bytes();
+    found = memory.empty() ? qpdf::contains_matching_stream(entry.path(), whole_font(font))
+                           : qpdf::contains_matching_stream(memory, whole_font(font));
+  }
   return found.value_or(true);
 }
 
@@ -37,13 +48,13 @@ FPDF_FONT document_font(const pdfium::PdfiumLibrary& lib, DocumentEntry& entry,
                         const fonts::DefaultFont& font) {
   DocumentFonts& fonts = entry.fonts();
   if (fonts.default_handle) return fonts.default_handle.get();
+  if (!fonts.default_font_preexisting)
+    fonts.default_font_preexisting = held_font_before(lib, entry, font);
   const std::vector<uint8_t>& bytes = font.bytes();
   // CID-keyed: text objects take glyph ids as character codes.
   fonts.default_handle = pdfium::FontHandle(
       &lib, lib.FPDFText_LoadFont(entry.document(), bytes.data(),
                                   static_cast<uint32_t>(bytes.size()), kFontTrueType, 1));
-  if (fonts.default_handle && !fonts.default_font_preexisting)
-    fonts.default_font_preexisting = held_font_before(entry, font);
   return fonts.default_handle.get();
 }
 

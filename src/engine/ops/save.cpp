@@ -77,11 +77,12 @@ BytesOrFailure saved_bytes(const pdfium::PdfiumLibrary& lib, FPDF_DOCUMENT docum
   }
 }
 
-BytesOrFailure current_document_bytes(OpContext& context, DocId doc, PendingRewrites rewrites) {
+BytesOrFailure current_document_bytes(OpContext& context, DocId doc, PendingRewrites rewrites,
+                                      FPDF_DWORD flags) {
   try {
     DocumentEntry* entry = context.document(doc);
     if (!entry) return no_such_document(doc);
-    BytesOrFailure bytes = save_with_font_subset(context, *entry, pdfium::kSaveNoIncremental);
+    BytesOrFailure bytes = save_with_font_subset(context, *entry, flags);
     if (rewrites.has_redactions)
       if (auto* saved = std::get_if<Bytes>(&bytes)) bytes = rewrite_reachable_objects(*saved);
     if (auto* saved = std::get_if<Bytes>(&bytes)) bytes = write_edited_outline(std::move(*saved));

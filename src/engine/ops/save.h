@@ -40,9 +40,12 @@ BytesOrFailure saved_bytes(const pdfium::PdfiumLibrary& lib, FPDF_DOCUMENT docum
                            FPDF_DWORD flags);
 
 // The complete file a save of `doc` would write now: a full rewrite, then the
-// object-level passes. The open document is not changed.
+// object-level passes. The open document is not changed. With
+// pdfium::kSaveRemoveSecurity the rewrite drops the password, and the passes
+// then work on plain bytes like any other.
 BytesOrFailure current_document_bytes(OpContext& context, DocId doc,
-                                      PendingRewrites rewrites = {});
+                                      PendingRewrites rewrites = {},
+                                      FPDF_DWORD flags = pdfium::kSaveNoIncremental);
 
 // The same, refused for an encrypted document: tools that rework a document
 // at object level must not quietly drop its password.

@@ -1,16 +1,57 @@
 #include "app/features/passwords/protect_prompt.h"
 
+#include <algorithm>
+
 #include "app/page_range.h"
 #include "app/prompt.h"
 #include "i18n/tr.h"
 
 namespace brisvel {
+namespace {
 
-ToolPromptResult ProtectPrompt::enter(const PromptBase& p, const PromptDocument& d) const {
+PromptRefused type_a_password() {
+  return PromptRefused{std::string(tr("암호를 적어 주세요", "Type a password"))};
+}
+
+// Overwrites the characters before they are let go; best effort, as the
+// strings the text passed through on its way here are out of reach.
+void wipe(std::u32string& text) {
+  volatile char32_t* data = text.data();
+  for (size_t i = 0; i < text.size(); ++i) data[i] = 0;
+  text.clear();
+}
+
+}  // namespace
+
+std::optional<PromptRefused> ProtectPrompt::confirm(PromptBase& p) {
   // Leading and trailing spaces are part of the password; only a password of
   // nothing but spaces is refused.
-  if (trim_white_space(p.input).empty())
-    return PromptRefused{std::string(tr("암호를 적어 주세요", "Type a password"))};
+  if (trim_white_space(p.input).empty()) return type_a_password();
+  // Typing drops control characters, but a paste keeps them: a tab in the
+  // password would be invisible behind the dots.
+  if (std::any_of(p.input.begin(), p.input.end(), is_control)) {
+    wipe(p.input);
+    wipe(first_entry);
+    return PromptRefused{std::string(tr("암호에는 탭 같은 제어 문자를 쓸 수 없습니다",
+                                        "A password cannot contain control characters such as "
+                                        "tabs"))};
+  }
+  if (first_entry.empty()) {
+    first_entry = p.input;
+    wipe(p.input);
+    return PromptRefused{std::string(tr("확인을 위해 같은 암호를 한 번 더 적어 주세요",
+                                        "Type the same password again to confirm"))};
+  }
+  const bool same = p.input == first_entry;
+  wipe(first_entry);
+  if (same) return std::nullopt;
+  wipe(p.input);
+  return PromptRefused{std::string(tr("두 암호가 다릅니다. 암호를 처음부터 다시 적어 주세요.",
+                                      "The two passwords differ. Type the password again."))};
+}
+
+ToolPromptResult ProtectPrompt::enter(const PromptBase& p, const PromptDocument& d) const {
+  if (trim_white_space(p.input).empty()) return type_a_password();
   return pdf_copy_output(p.doc, d, tr("암호", "protected"), AddPassword{p.doc, p.input_utf8(), {}});
 }
 
@@ -21,6 +62,15 @@ Prompt make_protect_prompt(DocId doc) {
   // A new password is as secret as an old one.
   p.masked = true;
   return p;
+}
+
+ToolPromptResult remove_password_output(DocId doc, const PromptDocument& document,
+                                        Permissions permissions) {
+  if (!may_change_password(permissions))
+    return PromptRefused{std::string(tr("이 문서는 암호로 이 작업이 제한되어 있습니다",
+                                        "This document is restricted from this action by a "
+                                        "password"))};
+  return pdf_copy_output(doc, document, tr("암호 없음", "no password"), RemovePassword{doc, {}});
 }
 
 }  // namespace brisvel

@@ -1,0 +1,35 @@
+#include "app/features/passwords/passwords_feature.h"
+
+#include "app/feature_routes.h"
+#include "app/features/passwords/protect_prompt.h"
+#include "app/features/save/save_feature.h"
+#include "i18n/tr.h"
+
+namespace brisvel {
+
+PasswordsFeature::PasswordsFeature(FeatureHost& host, FeatureRoutes& routes) : host_(host) {
+  routes.on_command(command::kAddPassword, [this] { add_password(); });
+  routes.on_command(command::kRemovePassword, [this] { remove_password(); });
+}
+
+void PasswordsFeature::add_password() {
+  Tab* tab = host_.active_tab();
+  if (!tab || tab->load_state != LoadState::Ready) return;
+  if (!may_change_password(tab->permissions))
+    return host_.show_toast(std::string(tr("이 문서는 암호로 이 작업이 제한되어 있습니다",
+                                           "This document is restricted from this action by a "
+                                           "password")));
+  host_.open_prompt(make_protect_prompt(tab->doc_id));
+}
+
+void PasswordsFeature::remove_password() {
+  Tab* tab = host_.active_tab();
+  if (!tab || tab->load_state != LoadState::Ready) return;
+  ToolPromptResult result = remove_password_output(
+      tab->doc_id, PromptDocument{tab->view.page_count(), tab->path}, tab->permissions);
+  if (auto* refused = std::get_if<PromptRefused>(&result))
+    return host_.show_toast(refused->message);
+  run_output_step(host_, std::move(std::get<PromptOutput>(result).output));
+}
+
+}  // namespace brisvel

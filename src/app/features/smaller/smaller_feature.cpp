@@ -1,0 +1,26 @@
+#include "app/features/smaller/smaller_feature.h"
+
+#include "app/feature_routes.h"
+#include "app/features/save/save_feature.h"
+#include "i18n/tr.h"
+
+namespace brisvel {
+
+SmallerFeature::SmallerFeature(FeatureHost& host, FeatureRoutes& routes) : host_(host) {
+  routes.on_command(command::kMakeSmaller, [this] { make_smaller(); });
+}
+
+void SmallerFeature::make_smaller() {
+  Tab* tab = host_.active_tab();
+  if (!tab || tab->load_state != LoadState::Ready) return;
+  if (!may_modify(tab->permissions))
+    return host_.show_toast(std::string(tr("이 문서는 암호로 이 작업이 제한되어 있습니다",
+                                           "This document is restricted from this action by a "
+                                           "password")));
+  const PromptDocument document{tab->view.page_count(), tab->path};
+  PromptOutput step =
+      pdf_copy_output(tab->doc_id, document, tr("줄임", "smaller"), MakeSmaller{tab->doc_id, {}});
+  run_output_step(host_, std::move(step.output));
+}
+
+}  // namespace brisvel
