@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "engine/engine.h"
 
@@ -20,6 +21,13 @@ class BenchEngine {
   }
 
   static constexpr DocId kDoc = 1;
+
+  // Handles one request; the events it sent.
+  std::vector<EngineEvent> handle(EngineRequest request) {
+    engine_.handle(std::move(request));
+    return channel_->drain();
+  }
+  Engine& engine() { return engine_; }
 
   void run(ToolJob job) {
     engine_.handle(RunTool{std::move(job), 1});

@@ -4,10 +4,10 @@
 // should be written once for the document and not once a page.
 #include <chrono>
 #include <cstdio>
-#include <memory>
+#include <optional>
 #include <string>
 
-#include "engine/engine.h"
+#include "bench_engine.h"
 #include "engine/ops/save.h"
 #include "fixtures/pdf_writer.h"
 
@@ -26,8 +26,8 @@ std::string document_with_text() {
   return fixtures::make_pdf(doc);
 }
 
-std::optional<size_t> saved_size(Engine& engine) {
-  BytesOrFailure bytes = current_document_bytes(engine, 1);
+std::optional<size_t> saved_size(BenchEngine& bench) {
+  BytesOrFailure bytes = current_document_bytes(bench.engine(), BenchEngine::kDoc);
   if (auto* written = std::get_if<Bytes>(&bytes)) return written->size();
   return std::nullopt;
 }
@@ -35,35 +35,20 @@ std::optional<size_t> saved_size(Engine& engine) {
 }  // namespace
 
 int main() {
-  auto loaded = pdfium::load_pdfium(pdfium::program_dir());
-  if (auto* message = std::get_if<std::string>(&loaded)) {
-    std::fprintf(stderr, "%s\n", message->c_str());
-    return 1;
-  }
-  auto channel = std::make_shared<EventChannel>();
-  EventSink sink(channel, [] {});
-  Engine engine(std::get<std::shared_ptr<const pdfium::PdfiumLibrary>>(loaded), sink);
-
   fixtures::TempDir dir;
   fixtures::write_file(dir / "pages.pdf", document_with_text());
-  engine.handle(OpenDocument{dir / "pages.pdf", std::nullopt, 1});
-  if (!engine.document(1)) {
-    std::fprintf(stderr, "stamp_bench: the document did not open\n");
-    return 1;
-  }
-  const auto before = saved_size(engine);
-  channel->drain();
+  BenchEngine bench(dir / "pages.pdf");
+  const auto before = saved_size(bench);
 
   const auto start = Clock::now();
-  engine.handle(AddText{1, PageNumbers{"{n} / {N} 쪽", 0}});
+  const auto events = bench.handle(AddText{BenchEngine::kDoc, PageNumbers{"{n} / {N} 쪽", 0}});
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
 
-  const auto events = channel->drain();
   if (events.size() != 1 || !std::holds_alternative<DocumentChanged>(events[0])) {
     std::fprintf(stderr, "stamp_bench: the stamps were not all made\n");
     return 1;
   }
-  const auto after = saved_size(engine);
+  const auto after = saved_size(bench);
   if (!before || !after) {
     std::fprintf(stderr, "stamp_bench: the document was not saved\n");
     return 1;

@@ -7,6 +7,7 @@
 
 #include "engine/codec/png_reader.h"
 #include "engine/ops/context.h"
+#include "engine/ops/editable.h"
 #include "engine/ops/page_text.h"
 #include "engine/ops/placement.h"
 #include "engine/pdfium/handles.h"
@@ -87,16 +88,8 @@ FittedSize fit_image(double iw, double ih, double w, double h) {
 }
 
 void handle_insert_image(OpContext& context, const InsertImage& request) {
-  DocumentEntry* entry = context.document(request.doc);
-  if (!entry) {
-    const Failure failure = could_not_change("no open document " + std::to_string(request.doc));
-    context.send(Notice{failure.message, failure.cause});
-    return;
-  }
-  if (!may_modify(entry->permissions())) {
-    context.send(Notice{restricted_by_password().message});
-    return;
-  }
+  DocumentEntry* entry = editable_document(context, request.doc);
+  if (!entry) return;
   std::variant<uint32_t, Failure> inserted = could_not_change();
   try {
     auto decoded = read_image_file(request.image);

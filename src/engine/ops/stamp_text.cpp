@@ -10,6 +10,7 @@
 #include "engine/document_fonts.h"
 #include "engine/fonts/font_policy.h"
 #include "engine/ops/context.h"
+#include "engine/ops/editable.h"
 #include "engine/ops/line_object.h"
 #include "engine/ops/page_text.h"
 #include "engine/ops/undo.h"
@@ -157,16 +158,8 @@ double watermark_scale(double w, double h, double width) {
 }
 
 void handle_add_text(OpContext& context, const AddText& request) {
-  DocumentEntry* entry = context.document(request.doc);
-  if (!entry) {
-    const Failure failure = could_not_change("no open document " + std::to_string(request.doc));
-    context.send(Notice{failure.message, failure.cause});
-    return;
-  }
-  if (!may_modify(entry->permissions())) {
-    context.send(Notice{restricted_by_password().message});
-    return;
-  }
+  DocumentEntry* entry = editable_document(context, request.doc);
+  if (!entry) return;
   const uint32_t count = entry->page_count();
   ObjectsAdded added;
   std::optional<Failure> failed;
