@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "engine/engine.h"
 
@@ -21,10 +22,10 @@ class BenchEngine {
 
   static constexpr DocId kDoc = 1;
 
-  // Any other request; its events are dropped.
-  void handle(EngineRequest request) {
+  // Handles one request; the events it sent.
+  std::vector<EngineEvent> handle(EngineRequest request) {
     engine_.handle(std::move(request));
-    channel_->drain();
+    return channel_->drain();
   }
   Engine& engine() { return engine_; }
 

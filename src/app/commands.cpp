@@ -99,8 +99,6 @@ constexpr CommandId kNotBuilt[] = {
     19,                      // update check and install
     22, 23,                  // side panel: thumbnails and bookmarks
     47, 48, 60, 61,          // text editing (tools, font menu, colour dialog)
-    49,                      // inserting images
-    50, 51, 52,              // page numbers, header and watermark
     57, 58, 59,              // comparing two documents
     62, 68, 71,              // form fields and redaction
     63, 72,                  // signing with a certificate
@@ -210,7 +208,8 @@ FileFilter all_files_filter() { return {std::string(tr("모든 파일", "All fil
 
 FileFilter image_filter() {
   return {std::string(tr("그림 파일 (PNG, JPG)", "Images (PNG, JPG)")),
-          "*.[pP][nN][gG] *.[jJ][pP][gG] *.[jJ][pP][eE][gG]"};
+          "*.[pP][nN][gG] *.[jJ][pP][gG] *.[jJ][pP][eE][gG] *.[aA][pP][nN][gG] "
+          "*.[jJ][fF][iI][fF]"};
 }
 
 FileFilter text_filter() { return {std::string(tr("텍스트 파일", "Text files")), "*.[tT][xX][tT]"}; }

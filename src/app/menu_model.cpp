@@ -103,4 +103,12 @@ MenuModel build_bookmark_menu(const CommandContext& c) {
   return MenuModel{items({kAddBookmark, kRenameBookmark, kDeleteBookmark}, c)};
 }
 
+MenuItem menu_choice(uint32_t number, std::string label) {
+  MenuItem item;
+  item.command = number;
+  item.label = escape_mnemonics(label);
+  item.enabled = true;
+  return item;
+}
+
 }  // namespace brisvel

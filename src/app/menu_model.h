@@ -31,6 +31,10 @@ struct MenuModel {
   std::vector<MenuItem> items;
 };
 
+// An enabled pop-up item whose "command" is the choice's number, for the
+// pop-ups that ask one question (page sizes, crop, stamp positions).
+MenuItem menu_choice(uint32_t number, std::string label);
+
 // The right-click menu of the window.
 MenuModel build_context_menu(const CommandContext& context);
 // The right-click menu of a bookmark row.

@@ -8,6 +8,7 @@
 #include "engine/ops/annotate.h"
 #include "engine/ops/export.h"
 #include "engine/ops/make_smaller.h"
+#include "engine/ops/insert_image.h"
 #include "engine/ops/page_metrics.h"
 #include "engine/ops/page_text.h"
 #include "engine/ops/pages_copy.h"
@@ -16,6 +17,7 @@
 #include "engine/ops/print.h"
 #include "engine/ops/recognize.h"
 #include "engine/ops/save.h"
+#include "engine/ops/stamp_text.h"
 #include "engine/ops/undo.h"
 #include "engine/render.h"
 #include "i18n/tr.h"
@@ -84,10 +86,10 @@ struct RequestDispatch {
   void operator()(QueryAnnotationNote& r) const { handle_query_note(engine, r); }
   void operator()(MovePage& r) const { handle_move_page(engine, r); }
   void operator()(CropPages& r) const { handle_crop_pages(engine, r); }
+  void operator()(AddText& r) const { handle_add_text(engine, r); }
+  void operator()(InsertImage& r) const { handle_insert_image(engine, r); }
 
   void operator()(LoadOutline& r) const { not_built(r); }
-  void operator()(AddText& r) const { not_built(r); }
-  void operator()(InsertImage& r) const { not_built(r); }
   void operator()(BeginTextEdit& r) const { not_built(r); }
   void operator()(TextEditInput& r) const { not_built(r); }
   void operator()(TextEditCommand& r) const { not_built(r); }

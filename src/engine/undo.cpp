@@ -24,6 +24,8 @@ bool renumber_after_page_move(UndoStack& stack, uint32_t from, uint32_t to,
       known = known && added->page < page_count;
     if (const auto* crop = std::get_if<CropBoxes>(&entry))
       for (const PageBox& box : crop->boxes) known = known && box.page < page_count;
+    if (const auto* objects = std::get_if<ObjectsAdded>(&entry))
+      for (const PageObjectAt& at : objects->objects) known = known && at.page < page_count;
   }
   if (!known) {
     stack.clear();
@@ -37,6 +39,10 @@ bool renumber_after_page_move(UndoStack& stack, uint32_t from, uint32_t to,
                    [](Snapshot&) {},
                    [&](CropBoxes& crop) {
                      for (PageBox& box : crop.boxes) box.page = moved_index(box.page, from, to);
+                   },
+                   [&](ObjectsAdded& objects) {
+                     for (PageObjectAt& at : objects.objects)
+                       at.page = moved_index(at.page, from, to);
                    },
                },
                entry);

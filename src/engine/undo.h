@@ -36,7 +36,19 @@ struct CropBoxes {
   friend bool operator==(const CropBoxes&, const CropBoxes&) = default;
 };
 
-using UndoEntry = std::variant<AnnotationAdded, Snapshot, CropBoxes>;
+// Page objects this engine added, in the order they were added: undone by
+// removing them by index, newest first, which keeps the older indices valid.
+struct PageObjectAt {
+  uint32_t page = 0;
+  uint32_t index = 0;
+  friend bool operator==(const PageObjectAt&, const PageObjectAt&) = default;
+};
+struct ObjectsAdded {
+  std::vector<PageObjectAt> objects;
+  friend bool operator==(const ObjectsAdded&, const ObjectsAdded&) = default;
+};
+
+using UndoEntry = std::variant<AnnotationAdded, Snapshot, CropBoxes, ObjectsAdded>;
 using UndoStack = std::vector<UndoEntry>;
 
 // The one place that keeps page numbers in undo entries true after a page

@@ -427,8 +427,9 @@ TEST(PageMove, EveryPageLandsWhereTheMovePutsIt) {
     for (uint32_t p = 0; p < 5; ++p) stack.push_back(AnnotationAdded{p, 7 + p});
     stack.push_back(Snapshot{{1, 2, 3}});
     stack.push_back(CropBoxes{{{0, 1, 2, 3, 4}, {3, 5, 6, 7, 8}}});
+    stack.push_back(ObjectsAdded{{{1, 4}, {4, 9}}});
     EXPECT_TRUE(renumber_after_page_move(stack, c.from, c.to, 5));
-    ASSERT_EQ(stack.size(), 7u);
+    ASSERT_EQ(stack.size(), 8u);
     for (uint32_t p = 0; p < 5; ++p) {
       EXPECT_EQ(moved_index(p, c.from, c.to), c.after[p]);
       EXPECT_EQ(std::get<AnnotationAdded>(stack[p]), (AnnotationAdded{c.after[p], 7 + p}));
@@ -437,6 +438,8 @@ TEST(PageMove, EveryPageLandsWhereTheMovePutsIt) {
     // The boxes keep their values and follow their pages.
     EXPECT_EQ(std::get<CropBoxes>(stack[6]),
               (CropBoxes{{{c.after[0], 1, 2, 3, 4}, {c.after[3], 5, 6, 7, 8}}}));
+    // Added objects keep their indices within their pages.
+    EXPECT_EQ(std::get<ObjectsAdded>(stack[7]), (ObjectsAdded{{{c.after[1], 4}, {c.after[4], 9}}}));
   }
 }
 
@@ -461,6 +464,12 @@ TEST(PageMove, AStackThatCannotBeRemappedIsCleared) {
     crop.push(3, CropBoxes{{{1, 0, 0, 9, 9}, {6, 0, 0, 9, 9}}});  // page 6 of 5
     EXPECT_FALSE(crop.renumber_after_page_move(3, 0, 1, 5));
     EXPECT_EQ(crop.depth(3), 0u);
+  }
+  {
+    UndoStacks objects;
+    objects.push(3, ObjectsAdded{{{1, 0}, {5, 2}}});  // page 5 of 5
+    EXPECT_FALSE(objects.renumber_after_page_move(3, 0, 1, 5));
+    EXPECT_EQ(objects.depth(3), 0u);
   }
   UndoStacks stacks;
   EXPECT_TRUE(stacks.renumber_after_page_move(3, 0, 1, 2));  // nothing to remap

@@ -10,6 +10,7 @@
 #include "app/features/save/save_feature.h"
 #include "app/features/selection/selection_feature.h"
 #include "app/features/smaller/smaller_feature.h"
+#include "app/features/stamps/stamps_feature.h"
 #include "app/features/view/view_feature.h"
 
 namespace brisvel {
@@ -21,6 +22,7 @@ std::vector<std::unique_ptr<Feature>> make_features(FeatureHost& host, FeatureRo
   // A current tool takes presses before text selection, and selection before panning.
   features.push_back(std::make_unique<PagesFeature>(host, routes));
   features.push_back(std::make_unique<AnnotateFeature>(host, routes));
+  features.push_back(std::make_unique<StampsFeature>(host, routes));
   features.push_back(std::make_unique<SelectionFeature>(host, routes));
   features.push_back(std::make_unique<SaveFeature>(host, routes));
   features.push_back(std::make_unique<ExportFeature>(host, routes));

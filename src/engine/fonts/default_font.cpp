@@ -5,21 +5,13 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <string>
 
+#include "platform/files/read_file.h"
+
 namespace brisvel::fonts {
 namespace {
-
-std::optional<std::vector<uint8_t>> read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
-}
 
 // A single TrueType font: 0x00010000 or 'true'. Collections ('ttcf') and CFF
 // fonts ('OTTO') cannot be embedded as one FontFile2 and subset by glyf/loca.
@@ -74,7 +66,7 @@ DefaultFont::DefaultFont(std::vector<uint8_t> bytes, std::array<uint8_t, 32> dig
     : bytes_(std::move(bytes)), digest_(digest) {}
 
 std::unique_ptr<const DefaultFont> DefaultFont::load(const std::filesystem::path& path) {
-  auto bytes = read_file(path);
+  auto bytes = files::read_whole_file(path);
   if (!bytes) return nullptr;
   return from_bytes(std::move(*bytes));
 }

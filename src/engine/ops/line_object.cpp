@@ -246,12 +246,12 @@ std::vector<uint32_t> font_map_pages(uint32_t page, uint32_t page_count) {
   return ordered;
 }
 
-void learn_document_fonts(OpContext& context, DocId doc, uint32_t page) {
+void fill_font_map(OpContext& context, DocId doc, std::span<const uint32_t> pages) {
   DocumentEntry* entry = context.document(doc);
   if (!entry) return;
   const pdfium::PdfiumLibrary& lib = context.lib();
   std::vector<FontMapEntry> map;
-  for (uint32_t index : font_map_pages(page, entry->page_count())) {
+  for (uint32_t index : pages) {
     FPDF_PAGE loaded = context.page(doc, index);
     if (!loaded) continue;
     std::map<FPDF_FONT, FontMapEntry*> on_page;
@@ -275,6 +275,12 @@ void learn_document_fonts(OpContext& context, DocId doc, uint32_t page) {
     });
   }
   entry->fonts().font_map = std::move(map);
+}
+
+void learn_document_fonts(OpContext& context, DocId doc, uint32_t page) {
+  DocumentEntry* entry = context.document(doc);
+  if (!entry) return;
+  fill_font_map(context, doc, font_map_pages(page, entry->page_count()));
 }
 
 FPDF_FONT live_document_font(const LineServices& services, FontMapEntry& font) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,10 @@ std::optional<LineObject> make_line_object(OpContext& context, DocId doc,
 // The pages whose fonts a session on page `page` learns: page-2..page+2 and
 // 0..3 that exist, ascending, with `page` itself last.
 std::vector<uint32_t> font_map_pages(uint32_t page, uint32_t page_count);
+
+// Replaces the document's font map by the fonts the text of `pages` is drawn
+// with, with the characters each drew; pages that do not load add nothing.
+void fill_font_map(OpContext& context, DocId doc, std::span<const uint32_t> pages);
 
 // Adds the fonts the text of those pages is drawn with to the document's
 // font map, with the characters each drew.

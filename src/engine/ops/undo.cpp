@@ -1,12 +1,31 @@
 #include "engine/ops/undo.h"
 
+#include <algorithm>
 #include <new>
+#include <set>
 
 #include "engine/ops/context.h"
 #include "engine/ops/page_metrics.h"
 #include "engine/ops/pages_edit.h"
 
 namespace brisvel {
+
+void remove_added_objects(OpContext& context, DocId doc, const ObjectsAdded& added) {
+  const pdfium::PdfiumLibrary& lib = context.lib();
+  std::set<uint32_t> pages;
+  // Newest first: an object added later never sits below one added earlier on
+  // the same page, so the indices still to come stay true.
+  for (auto it = added.objects.rbegin(); it != added.objects.rend(); ++it) {
+    FPDF_PAGE page = context.page(doc, it->page);
+    if (!page) continue;
+    FPDF_PAGEOBJECT object = lib.FPDFPage_GetObject(page, static_cast<int>(it->index));
+    if (!object || !lib.FPDFPage_RemoveObject(page, object)) continue;
+    lib.FPDFPageObj_Destroy(object);
+    pages.insert(it->page);
+  }
+  for (uint32_t index : pages)
+    if (FPDF_PAGE page = context.page(doc, index)) lib.FPDFPage_GenerateContent(page);
+}
 
 void handle_undo(OpContext& context, const Undo& request) {
   UndoStacks& stacks = context.undo_stacks();
@@ -31,6 +50,20 @@ void handle_undo(OpContext& context, const Undo& request) {
     stack->pop_back();
     restore_crop_boxes(context, request.doc, step);
     context.send(page_metrics_changed(context, request.doc, static_cast<uint32_t>(stack->size())));
+    return;
+  }
+
+  if (const auto* objects = std::get_if<ObjectsAdded>(&stack->back())) {
+    const ObjectsAdded step = *objects;
+    stack->pop_back();
+    remove_added_objects(context, request.doc, step);
+    std::optional<uint32_t> only_page;
+    if (!step.objects.empty() &&
+        std::all_of(step.objects.begin(), step.objects.end(),
+                    [&](const PageObjectAt& at) { return at.page == step.objects[0].page; }))
+      only_page = step.objects[0].page;
+    context.send(DocumentChanged{request.doc, true, static_cast<uint32_t>(stack->size()),
+                                 std::nullopt, only_page});
     return;
   }
 

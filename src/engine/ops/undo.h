@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/protocol/annotations.h"
+#include "engine/undo.h"
 
 namespace brisvel {
 
@@ -12,5 +13,10 @@ class OpContext;
 // depth. A snapshot that cannot be reloaded stays on the stack, so the user can
 // try again, and its message is sent as a Notice. An empty stack does nothing.
 void handle_undo(OpContext& context, const Undo& request);
+
+// Takes the objects out of their pages and regenerates each page's content;
+// an object or page that is gone is passed over. Also how an operation takes
+// back what it added when it cannot finish.
+void remove_added_objects(OpContext& context, DocId doc, const ObjectsAdded& added);
 
 }  // namespace brisvel

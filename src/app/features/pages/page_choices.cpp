@@ -24,14 +24,6 @@ std::string millimetres(float points) {
   return std::to_string(static_cast<long>(std::lround(points / 72.0 * 25.4)));
 }
 
-MenuItem choice(uint32_t number, std::string label) {
-  MenuItem item;
-  item.command = number;
-  item.label = escape_mnemonics(label);
-  item.enabled = true;
-  return item;
-}
-
 PromptRefused restricted() {
   return {std::string(tr("이 문서는 암호로 이 작업이 제한되어 있습니다",
                          "This document is restricted from this action by a password"))};
@@ -85,7 +77,7 @@ std::string preset_label(const PagePreset& preset, bool landscape) {
 MenuModel page_size_menu(bool landscape) {
   MenuModel menu;
   for (uint32_t i = 0; i < kPresets.size(); ++i)
-    menu.items.push_back(choice(i + 1, preset_label(kPresets[i], landscape)));
+    menu.items.push_back(menu_choice(i + 1, preset_label(kPresets[i], landscape)));
   return menu;
 }
 
@@ -102,8 +94,8 @@ std::optional<PromptOutput> resize_output(DocId doc, const PromptDocument& docum
 
 MenuModel crop_menu() {
   MenuModel menu;
-  menu.items.push_back(choice(1, std::string(tr("이 쪽만 자르기", "Crop this page"))));
-  menu.items.push_back(choice(2, std::string(tr("모든 쪽을 같은 자리로 자르기",
+  menu.items.push_back(menu_choice(1, std::string(tr("이 쪽만 자르기", "Crop this page"))));
+  menu.items.push_back(menu_choice(2, std::string(tr("모든 쪽을 같은 자리로 자르기",
                                                 "Crop every page the same way"))));
   return menu;
 }

@@ -5,7 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/corner_drag.h"
 #include "app/feature_routes.h"
+#include "app/popup_choice.h"
 #include "app/features/pages/page_choices.h"
 #include "app/features/pages/page_prompts.h"
 #include "app/features/save/save_feature.h"
@@ -31,37 +33,26 @@ std::string restricted_text() {
 class CropGesture final : public Gesture {
  public:
   CropGesture(FeatureHost& host, PagesFeature& feature, const PagePoint& start)
-      : host_(host), feature_(feature), tab_(start.tab), page_(start.page), from_(start.at),
-        to_(start.at) {}
+      : feature_(feature), drag_(host, start) {}
 
-  void move(double x, double y) override {
-    if (tab_ >= host_.tabs().size()) return;
-    const auto pane = host_.pane_of(tab_);
-    if (!pane) return;
-    if (auto at = point_in_page(host_.tabs()[tab_]->view, page_,
-                                PointD{pane->rect.x, pane->rect.y}, PointD{x, y}))
-      to_ = *at;
-  }
+  void move(double x, double y) override { drag_.move(x, y); }
 
   void end(double x, double y) override {
-    move(x, y);
-    if (tab_ >= host_.tabs().size()) return;
-    const RectF rect = spanned();
+    drag_.move(x, y);
+    if (!drag_.alive()) return;
+    const RectF rect = drag_.rect();
     if (rect.w < kCropMinimum || rect.h < kCropMinimum) return;
     feature_.put_down_tool();
-    feature_.crop_drawn(PagesFeature::CropRect{host_.tabs()[tab_]->doc_id, page_, rect});
+    feature_.crop_drawn(PagesFeature::CropRect{drag_.doc(), drag_.page(), rect});
   }
 
   Cursor cursor() const override { return Cursor::Cross; }
 
   void paint_preview(Canvas& canvas, double s) const override {
-    if (tab_ >= host_.tabs().size()) return;
-    const auto pane = host_.pane_of(tab_);
-    if (!pane) return;
-    const auto r = page_rect_on_screen(host_.tabs()[tab_]->view, page_,
-                                       PointD{pane->rect.x, pane->rect.y}, spanned());
-    if (!r) return;
-    const Box p{pane->rect.x, pane->rect.y, pane->rect.w, pane->rect.h};
+    const auto shown = drag_.shown();
+    if (!shown) return;
+    const RectD* r = &shown->rect;
+    const Box& p = shown->pane;
     const double right = r->x + r->w, bottom = r->y + r->h;
     canvas.push_clip(p);
     canvas.fill_rect(Box{p.x, p.y, p.w, r->y - p.y}, kCropDimming);
@@ -73,16 +64,8 @@ class CropGesture final : public Gesture {
   }
 
  private:
-  RectF spanned() const {
-    return RectF{std::min(from_.x, to_.x), std::min(from_.y, to_.y), std::abs(to_.x - from_.x),
-                 std::abs(to_.y - from_.y)};
-  }
-
-  FeatureHost& host_;
   PagesFeature& feature_;
-  const size_t tab_;
-  const uint32_t page_;
-  PointF from_, to_;
+  CornerDrag drag_;
 };
 
 }  // namespace
@@ -181,7 +164,7 @@ void PagesFeature::change_page_size() {
   if (!tab) return;
   const DocId doc = tab->doc_id;
   const bool landscape = mostly_landscape(tab->view.page_sizes);
-  const auto chosen = popup(page_size_menu(landscape));
+  const auto chosen = ask_popup_choice(host_, page_size_menu(landscape));
   tab = host_.tab_by_doc(doc);
   if (!chosen || !tab) return;
   auto output = resize_output(doc, PromptDocument{tab->view.page_count(), tab->path}, *chosen,
@@ -210,23 +193,11 @@ void PagesFeature::crop_popup() {
   if (!pending_crop_) return;
   const CropRect crop = *pending_crop_;
   pending_crop_.reset();
-  const auto chosen = popup(crop_menu());
+  const auto chosen = ask_popup_choice(host_, crop_menu());
   // The tab may have gone while the pop-up was open; the engine checks the
   // page against the document as it is then.
   if (!chosen || !host_.tab_by_doc(crop.doc)) return;
   host_.push(CropPages{crop.doc, crop.page, crop.rect, *chosen == 2});
-}
-
-std::optional<uint32_t> PagesFeature::popup(const MenuModel& menu) {
-  double x = 0, y = 0;
-  if (auto index = host_.active_index())
-    if (auto pane = host_.pane_of(*index)) {
-      x = pane->rect.x + pane->rect.w / 2;
-      y = pane->rect.y + pane->rect.h / 2;
-    }
-  const auto chosen = host_.host().show_menu(menu, x, y);
-  if (!chosen) return std::nullopt;
-  return static_cast<uint32_t>(*chosen);
 }
 
 }  // namespace brisvel

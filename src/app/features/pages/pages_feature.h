@@ -49,8 +49,6 @@ class PagesFeature final : public Feature {
   void change_page_size();
   void toggle_crop_tool();
   void crop_popup();
-  // A pop-up near the middle of the active pane; the number chosen, if any.
-  std::optional<uint32_t> popup(const MenuModel& menu);
 
   FeatureHost& host_;
   bool crop_tool_ = false;

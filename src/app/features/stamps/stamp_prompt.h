@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/prompt/prompt_base.h"
+#include "engine/protocol/pages.h"
 
 namespace brisvel {
 
@@ -25,5 +26,13 @@ struct StampTextPrompt {
 
 // A position past 7 is taken as the watermark.
 Prompt make_stamp_prompt(DocId doc, uint8_t position);
+
+// The request the entered text sends: page numbers for positions 0-5, the
+// header for 6, the watermark for 7 and past.
+AddText stamp_request(const PromptStampText& entered);
+
+struct MenuModel;
+// The page-number positions, numbered 1-6: choice k is position k - 1.
+MenuModel stamp_position_menu();
 
 }  // namespace brisvel
