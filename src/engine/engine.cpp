@@ -6,6 +6,7 @@
 #include "engine/fonts/default_font.h"
 #include "engine/ops/annotate.h"
 #include "engine/ops/export.h"
+#include "engine/ops/outline.h"
 #include "engine/ops/page_metrics.h"
 #include "engine/ops/page_text.h"
 #include "engine/ops/pages_copy.h"
@@ -78,7 +79,7 @@ struct RequestDispatch {
   void operator()(MovePage& r) const { handle_move_page(engine, r); }
   void operator()(CropPages& r) const { handle_crop_pages(engine, r); }
 
-  void operator()(LoadOutline& r) const { not_built(r); }
+  void operator()(LoadOutline& r) const { handle_load_outline(engine, r); }
   void operator()(AddText& r) const { not_built(r); }
   void operator()(InsertImage& r) const { not_built(r); }
   void operator()(BeginTextEdit& r) const { not_built(r); }
@@ -94,7 +95,7 @@ struct RequestDispatch {
   void operator()(FormKeyDown& r) const { not_built(r); }
   void operator()(FormPaste& r) const { not_built(r); }
   void operator()(FormKillFocus& r) const { not_built(r); }
-  void operator()(ReplaceOutline& r) const { not_built(r); }
+  void operator()(ReplaceOutline& r) const { handle_replace_outline(engine, r); }
 
   template <typename Request>
   void not_built(const Request&) const {

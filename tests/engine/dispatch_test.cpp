@@ -35,13 +35,12 @@ std::vector<Variant> one_of_each() {
 
 // Kinds whose feature is not built yet.
 constexpr RequestKind kNotBuilt[] = {
-    RequestKind::LoadOutline,     RequestKind::AddText,          RequestKind::InsertImage,
+    RequestKind::AddText,          RequestKind::InsertImage,
     RequestKind::BeginTextEdit,   RequestKind::TextEditInput,    RequestKind::TextEditCommand,
     RequestKind::EndTextEdit,
     RequestKind::RecognizeText,   RequestKind::CreateFormField,  RequestKind::CompareDocuments,
     RequestKind::Redact,          RequestKind::FormClick,        RequestKind::FormChar,
     RequestKind::FormKeyDown,     RequestKind::FormPaste,        RequestKind::FormKillFocus,
-    RequestKind::ReplaceOutline,
 };
 
 // Sets an environment variable for one scope and puts the old value back.
