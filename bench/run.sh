@@ -15,7 +15,7 @@ fi
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRISVEL_TESTS=OFF \
   -DBRISVEL_APP=ON -DBRISVEL_BENCH=ON >/dev/null
 cmake --build build/bench -j 2 --target render_bench view_bench find_bench font_bench pages_bench \
-  export_bench print_bench >&2
+  export_bench print_bench thumbs_bench >&2
 args=()
 for f in "$@"; do args+=("$(realpath "$f")"); done
 build/bench/bench/render_bench "${args[@]}"
@@ -26,3 +26,5 @@ build/bench/bench/font_bench
 build/bench/bench/pages_bench ${args[0]+"${args[0]}"}
 build/bench/bench/export_bench
 build/bench/bench/print_bench
+# The side panel on a generated 2,000-page document.
+build/bench/bench/thumbs_bench
