@@ -59,7 +59,7 @@ int main() {
     return 1;
   }
 
-  Panel panel{engine};
+  Panel panel{engine, {}, {}, {}};
   const auto start = Clock::now();
   panel.layout = layout_thumbnails(sizes, 188, 1);
   panel.pass(0);
