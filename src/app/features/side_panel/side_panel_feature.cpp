@@ -195,8 +195,8 @@ const ThumbnailRenderInput* SidePanelFeature::thumbnail_wish() {
   wished_ = thumbnails_of(*tab);
   const double height = list_height();
   // Keeps the current page's thumbnail in view whenever the current page
-  // changes, but not while the pointer works in the panel (a click there
-  // changes the page itself).
+  // changes, but not while a thumbnail is dragged (the list follows the
+  // pointer then); a click on a thumbnail marks its page revealed itself.
   const uint32_t current = tab->view.current_page;
   if (panel.revealed_page != current && current < wished_.rects.size()) {
     if (!drop_gap_)

@@ -68,7 +68,7 @@ class SidePanelFeature final : public Feature {
   // started) while it is not known yet; none also when edits are not allowed.
   std::vector<OutlineItem>* editable_outline(Tab& tab);
   void commit_outline(Tab& tab);
-  // List coordinates of a client point, and the list's screen top.
+  // The list area's top in client pixels, and its visible height.
   double list_top() const;
   double list_height() const;
   ThumbLayout thumbnails_of(const Tab& tab) const;
