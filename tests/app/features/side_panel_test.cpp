@@ -229,6 +229,8 @@ TEST(SidePanel, BookmarksAreAddedRenamedAndDeletedThroughTheMenu) {
   ASSERT_EQ(sent[0].items.size(), 5u);
   EXPECT_EQ(sent[0].items[3], (OutlineItem{"Page 6", 1, 5, -1}));
   EXPECT_TRUE(f.app.active_tab()->changed);
+  EXPECT_EQ(f.host.title, f.app.window_title());
+  EXPECT_NE(f.host.title.find('*'), std::string::npos) << f.host.title;
 
   // Over a row: rename it.
   f.host.menu_answers.push_back(command::kRenameBookmark);

@@ -12,6 +12,7 @@
 #include "app/ui_host.h"
 #include "i18n/tr.h"
 #include "platform/settings_store.h"
+#include "platform/window_title.h"
 #include "view/navigation.h"
 #include "view/scroll_input.h"
 
@@ -358,6 +359,8 @@ void SidePanelFeature::delete_bookmark_row(size_t row) {
 
 void SidePanelFeature::commit_outline(Tab& tab) {
   tab.changed = true;
+  // The engine does not answer the list, so the title shows the change now.
+  host_.host().set_title(window_title(tab.title, true));
   host_.push(ReplaceOutline{tab.doc_id, *panel_tab(tab.doc_id).outline});
   if (mode_ == SidePanelMode::Hidden) set_mode(SidePanelMode::Bookmarks);
   clamp_active();
