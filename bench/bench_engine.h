@@ -17,7 +17,8 @@ class BenchEngine {
       : lib_(std::get<std::shared_ptr<const pdfium::PdfiumLibrary>>(
             pdfium::load_pdfium(pdfium::program_dir()))) {
     engine_.handle(OpenDocument{pdf, std::nullopt, kDoc});
-    channel_->drain();
+    for (EngineEvent& event : channel_->drain())
+      if (auto* opened = std::get_if<DocumentOpened>(&event)) page_sizes_ = opened->page_sizes;
   }
 
   static constexpr DocId kDoc = 1;
@@ -28,6 +29,15 @@ class BenchEngine {
     return channel_->drain();
   }
   Engine& engine() { return engine_; }
+
+  // Empty when the document did not open.
+  const std::vector<PageSize>& page_sizes() const { return page_sizes_; }
+
+  // Renders one item as the engine thread would; the events that answer it.
+  std::vector<EngineEvent> render(const RenderItem& item) {
+    engine_.render(item);
+    return channel_->drain();
+  }
 
   void run(ToolJob job) {
     engine_.handle(RunTool{std::move(job), 1});
@@ -42,6 +52,7 @@ class BenchEngine {
   std::shared_ptr<EventChannel> channel_ = std::make_shared<EventChannel>();
   EventSink sink_{channel_, [] {}};
   Engine engine_{lib_, sink_};
+  std::vector<PageSize> page_sizes_;
 };
 
 }  // namespace brisvel

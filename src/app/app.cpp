@@ -76,7 +76,7 @@ App::App(std::shared_ptr<EngineQueue> queue, std::shared_ptr<EventChannel> event
       recent_(read_file_list(settings, setting::kRecent)),
       make_picture_(keep_pixels) {
   add_own_routes();
-  features_ = make_features(*this, routes_);
+  features_ = make_features(*this, routes_, settings_);
 }
 
 App::~App() = default;
@@ -295,13 +295,19 @@ PaneSetup App::pane_setup() const {
   setup.ui_scale = ui_scale_;
   setup.tab_count = tabs_.size();
   setup.active_tab = active_index().value_or(0);
-  // The side panel is not built yet.
-  setup.side_panel_hidden = true;
+  setup.side_panel_hidden = std::none_of(features_.begin(), features_.end(),
+                                         [](const auto& f) { return f->side_panel_open(); });
   setup.active_tab_ready = !tabs_.empty() && tabs_[setup.active_tab]->load_state == LoadState::Ready;
   return setup;
 }
 
 std::vector<Pane> App::panes() const { return brisvel::panes(pane_setup()); }
+
+RectD App::side_panel_area() const {
+  const PaneSetup setup = pane_setup();
+  const double top = brisvel::chrome_height(setup);
+  return {0, top, side_panel_width(setup), std::max(client_height_ - top, 0.0)};
+}
 
 bool App::waiting_for_engine() const {
   if (!jobs_.empty()) return true;
@@ -330,7 +336,10 @@ void App::layout_and_schedule() {
     layout_view(tab.view, viewport);
     inputs.push_back(PaneRenderInput{tab.doc_id, &tab.view, viewport, &tab.bitmaps});
   }
-  RenderPlan plan = plan_renders(render_state_, inputs, nullptr);
+  const ThumbnailRenderInput* thumbnails = nullptr;
+  for (const auto& feature : features_)
+    if (!thumbnails) thumbnails = feature->thumbnail_wish();
+  RenderPlan plan = plan_renders(render_state_, inputs, thumbnails);
   for (const auto& feature : features_) feature->renders_planned(plan);
   render_wishes_ = plan.items.size();
   std::vector<TabRenderCache*> caches;
@@ -411,6 +420,8 @@ void App::wheel(double delta_x, double delta_y, double x, double y, WheelModifie
   if (wheel_zooms(held)) return wheel_zoom(delta_y != 0 ? delta_y : delta_x, x, y);
   // A mouse has one wheel: with Shift its turn goes sideways.
   if (held.shift && delta_x == 0) std::swap(delta_x, delta_y);
+  for (const auto& feature : features_)
+    if (feature->wheel(x, y, delta_y)) return;
   const auto pane = wheel_pane(*this, pane_at(x, y));
   if (!pane || tabs_[pane->tab]->load_state != LoadState::Ready) return;
   scroll_view(tabs_[pane->tab]->view, viewport_in(*pane, ui_scale_),

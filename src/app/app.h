@@ -140,6 +140,7 @@ class App final : public FeatureHost {
   // The client area in device pixels and the ui scale.
   void set_client(double width, double height, double ui_scale);
   double ui_scale() const override { return ui_scale_; }
+  RectD side_panel_area() const override;
   void layout_and_schedule() override;
   // The document area (below the chrome) and the panes in it.
   std::vector<Pane> panes() const;

@@ -184,6 +184,8 @@ void App::context_menu(double x, double y) {
   if (region.kind == HoverKind::Tab && region.index < tabs_.size()) activate_tab(region.index);
   // That tab waits for its password and asks for it now: no menu over the prompt.
   if (prompt_) return;
+  for (const auto& feature : features_)
+    if (feature->context_menu(x, y, region)) return host_.invalidate();
   if (auto chosen = host_.show_menu(build_context_menu(command_context()), x, y))
     run_command(*chosen);
 }

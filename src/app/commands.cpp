@@ -97,12 +97,10 @@ constexpr std::array<CommandInfo, kLastCommand> kCommands{{
 constexpr CommandId kNotBuilt[] = {
     13, 14, 15, 16,          // side-by-side view, presentation and full screen
     19,                      // update check and install
-    22, 23,                  // side panel: thumbnails and bookmarks
     47, 48, 60, 61,          // text editing (tools, font menu, colour dialog)
     57, 58, 59,              // comparing two documents
     62, 68, 71,              // form fields and redaction
     63, 72,                  // signing with a certificate
-    64, 65, 66,              // bookmark editing
 };
 
 bool enabled_by_rule(EnableRule rule, const CommandContext& c) {

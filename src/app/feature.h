@@ -27,6 +27,7 @@ class UiHost;
 struct FrameSize;
 struct Palette;
 struct RenderPlan;
+struct ThumbnailRenderInput;
 
 // Where a client point falls on a page of a pane, in display points.
 struct PagePoint {
@@ -85,6 +86,8 @@ class FeatureHost {
   virtual void tool_taken(const Feature& by) = 0;
 
   virtual double ui_scale() const = 0;
+  // The side panel in client pixels, below the chrome; zero wide while hidden.
+  virtual RectD side_panel_area() const = 0;
   virtual Viewport viewport_of(size_t tab) const = 0;
   virtual std::optional<Pane> pane_of(size_t tab) const = 0;
   // `nearest`: a point above or below the pane still names its nearest page.
@@ -136,6 +139,18 @@ class Feature {
   virtual void put_down_tool() {}
   // The pages each pane shows changed: what to fetch for them.
   virtual void renders_planned(const RenderPlan& /*plan*/) {}
+
+  // ---- the side panel ----
+  // The panel is wanted (it still hides in a narrow window or presentation).
+  virtual bool side_panel_open() const { return false; }
+  // The thumbnails to render, while the panel lists pages; valid until the next call.
+  virtual const ThumbnailRenderInput* thumbnail_wish() { return nullptr; }
+  // A wheel turn at client (x, y); true when taken.
+  virtual bool wheel(double /*x*/, double /*y*/, double /*delta_y*/) { return false; }
+  // A right click over `region`; true when this feature answered it.
+  virtual bool context_menu(double /*x*/, double /*y*/, const HoverRegion& /*region*/) {
+    return false;
+  }
 
   // ---- painting ----
   // Marks on a page drawn at `screen` (after its bitmap).

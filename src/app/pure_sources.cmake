@@ -10,6 +10,7 @@ set(BRISVEL_APP_PURE_SOURCES
   prompt/tool_prompt.cpp
   features/annotate/note_prompt.cpp
   features/bookmarks/bookmark_prompt.cpp
+  features/bookmarks/outline_edit.cpp
   features/export/export_prompts.cpp
   features/open/password_prompt.cpp
   features/pages/page_choices.cpp

@@ -72,6 +72,11 @@ class DocumentEntry {
   // empty for a document read from its file.
   std::span<const uint8_t> memory_bytes() const { return bytes_; }
 
+  // The bookmarks as the side panel last edited them, pages normalised;
+  // absent until the first edit. Saving writes them into the bytes.
+  std::optional<std::vector<OutlineItem>>& edited_outline() { return edited_outline_; }
+  const std::optional<std::vector<OutlineItem>>& edited_outline() const { return edited_outline_; }
+
   // Replaces the content by a document read from `bytes`, which the entry then
   // owns. The open document is untouched when the bytes cannot be read.
   bool reload(std::vector<uint8_t> bytes);
@@ -112,6 +117,7 @@ class DocumentEntry {
   Permissions permissions_ = 0;
   std::unique_ptr<FormEnvironment> form_;
   std::optional<bool> had_object_streams_;
+  std::optional<std::vector<OutlineItem>> edited_outline_;
   CacheOps cache_ops_{*this};
   PageCache page_cache_{cache_ops_};
 };

@@ -9,6 +9,7 @@
 #include "engine/ops/export.h"
 #include "engine/ops/make_smaller.h"
 #include "engine/ops/insert_image.h"
+#include "engine/ops/outline.h"
 #include "engine/ops/page_metrics.h"
 #include "engine/ops/page_text.h"
 #include "engine/ops/pages_copy.h"
@@ -89,7 +90,7 @@ struct RequestDispatch {
   void operator()(AddText& r) const { handle_add_text(engine, r); }
   void operator()(InsertImage& r) const { handle_insert_image(engine, r); }
 
-  void operator()(LoadOutline& r) const { not_built(r); }
+  void operator()(LoadOutline& r) const { handle_load_outline(engine, r); }
   void operator()(BeginTextEdit& r) const { not_built(r); }
   void operator()(TextEditInput& r) const { not_built(r); }
   void operator()(TextEditCommand& r) const { not_built(r); }
@@ -103,7 +104,7 @@ struct RequestDispatch {
   void operator()(FormKeyDown& r) const { not_built(r); }
   void operator()(FormPaste& r) const { not_built(r); }
   void operator()(FormKillFocus& r) const { not_built(r); }
-  void operator()(ReplaceOutline& r) const { not_built(r); }
+  void operator()(ReplaceOutline& r) const { handle_replace_outline(engine, r); }
 
   template <typename Request>
   void not_built(const Request&) const {

@@ -56,11 +56,11 @@ TEST_F(CommandsFixture, ViewShortcutsAndDisabledOnes) {
   const float before = app.active_tab()->view.zoom;
   app.key_pressed(chord(key::kEqual, modifier::kControl));  // Ctrl+= zooms in like Ctrl++
   EXPECT_GT(app.active_tab()->view.zoom, before);
-  // The thumbnails have no feature yet: their shortcut does nothing and asks nothing.
-  app.key_pressed(chord(key::f(4)));
+  // Side-by-side view has no feature yet: its shortcut does nothing and asks nothing.
+  app.key_pressed(chord(key::kBackslash, modifier::kControl));
   EXPECT_FALSE(app.prompt());
   EXPECT_TRUE(host.questions.empty());
-  EXPECT_FALSE(command_state(command::kThumbnails, app.command_context()).enabled);
+  EXPECT_FALSE(command_state(command::kSideBySide, app.command_context()).enabled);
 }
 
 TEST_F(CommandsFixture, PasswordPromptTakesEveryKeyAndRetries) {

@@ -217,7 +217,8 @@ TEST(CommandRulesTest, UnbuiltCommandsAreNeverEnabled) {
   EXPECT_FALSE(command_built(kNoAction));
   // Opening, closing, the view commands, tab switching and About work now.
   for (CommandId id : {kOpen, kCloseTab, kContinuous, kSinglePage, kTwoPages, kZoomIn, kZoomOut,
-                       kFitWidth, kFitPage, kActualSize, kNextTab, kPreviousTab, kAbout})
+                       kFitWidth, kFitPage, kActualSize, kNextTab, kPreviousTab, kAbout, kThumbnails,
+                       kBookmarks, kAddBookmark, kRenameBookmark, kDeleteBookmark})
     EXPECT_TRUE(command_built(id)) << id;
   EXPECT_GT(built, 0u);
 }

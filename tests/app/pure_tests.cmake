@@ -5,6 +5,7 @@ brisvel_test(app_pure_tests
   commands_test.cpp
   key_decoder_test.cpp
   page_choices_test.cpp
+  outline_edit_test.cpp
   page_range_test.cpp
   print_pages_test.cpp
   prompt_test.cpp)

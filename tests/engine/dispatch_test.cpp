@@ -35,12 +35,10 @@ std::vector<Variant> one_of_each() {
 
 // Kinds whose feature is not built yet.
 constexpr RequestKind kNotBuilt[] = {
-    RequestKind::LoadOutline,     RequestKind::BeginTextEdit,    RequestKind::TextEditInput,
-    RequestKind::TextEditCommand, RequestKind::EndTextEdit,
-    RequestKind::CreateFormField,  RequestKind::CompareDocuments,
+    RequestKind::BeginTextEdit,   RequestKind::TextEditInput,    RequestKind::TextEditCommand,
+    RequestKind::EndTextEdit,     RequestKind::CreateFormField,  RequestKind::CompareDocuments,
     RequestKind::Redact,          RequestKind::FormClick,        RequestKind::FormChar,
     RequestKind::FormKeyDown,     RequestKind::FormPaste,        RequestKind::FormKillFocus,
-    RequestKind::ReplaceOutline,
 };
 
 // Sets an environment variable for one scope and puts the old value back.

@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "app/features/find/find_feature.h"
+#include "app/features/side_panel/side_panel_feature.h"
 #include "text/find_state.h"
 
 namespace brisvel {
@@ -47,6 +48,13 @@ std::string snapshot_state(App& app) {
     std::snprintf(zoom, sizeof zoom, "%.0f%%", double(tab->view.zoom) * 100);
     line(out, "zoom: ", zoom);
     line(out, "view_mode: ", view_mode_name(tab->view.view_mode));
+    if (const SidePanelFeature* panel = app.feature<SidePanelFeature>()) {
+      const bool shown = app.side_panel_area().w > 0;
+      line(out, "panel: ",
+           !shown ? "closed"
+                  : panel->mode() == SidePanelMode::Pages ? "thumbnails" : "bookmarks");
+      line(out, "bookmarks: ", std::to_string(panel->shown_bookmarks()));
+    }
   }
   if (const FindFeature* find = app.feature<FindFeature>(); find && find->bar_open())
     line(out, "find: ",

@@ -11,11 +11,13 @@
 #include "app/features/selection/selection_feature.h"
 #include "app/features/smaller/smaller_feature.h"
 #include "app/features/stamps/stamps_feature.h"
+#include "app/features/side_panel/side_panel_feature.h"
 #include "app/features/view/view_feature.h"
 
 namespace brisvel {
 
-std::vector<std::unique_ptr<Feature>> make_features(FeatureHost& host, FeatureRoutes& routes) {
+std::vector<std::unique_ptr<Feature>> make_features(FeatureHost& host, FeatureRoutes& routes,
+                                                    SettingsStore& settings) {
   std::vector<std::unique_ptr<Feature>> features;
   // Find hits are painted under the selection.
   features.push_back(std::make_unique<FindFeature>(host, routes));
@@ -31,6 +33,8 @@ std::vector<std::unique_ptr<Feature>> make_features(FeatureHost& host, FeatureRo
   features.push_back(std::make_unique<SmallerFeature>(host, routes));
   features.push_back(std::make_unique<PasswordsFeature>(host, routes));
   features.push_back(std::make_unique<ViewFeature>(host, routes));
+  // Painted over the bars' layer, beside the panes.
+  features.push_back(std::make_unique<SidePanelFeature>(host, routes, settings));
   return features;
 }
 

@@ -13,7 +13,9 @@
 namespace brisvel {
 
 class FeatureRoutes;
+class SettingsStore;
 
-std::vector<std::unique_ptr<Feature>> make_features(FeatureHost& host, FeatureRoutes& routes);
+std::vector<std::unique_ptr<Feature>> make_features(FeatureHost& host, FeatureRoutes& routes,
+                                                    SettingsStore& settings);
 
 }  // namespace brisvel

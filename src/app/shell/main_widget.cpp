@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -147,7 +148,12 @@ bool MainWidget::focusNextPrevChild(bool) {
 void MainWidget::mouseReleaseEvent(QMouseEvent* event) {
   const double dpr = devicePixelRatioF();
   const double x = event->position().x() * dpr, y = event->position().y() * dpr;
-  if (app_ && event->button() == Qt::RightButton) app_->context_menu(x, y);
+  // A menu runs its own event loop: opened from a queued call, it never runs
+  // inside this handler, and App finds its state by ids when it returns.
+  if (app_ && event->button() == Qt::RightButton)
+    QTimer::singleShot(0, this, [this, x, y] {
+      if (app_) app_->context_menu(x, y);
+    });
   if (app_ && event->button() == Qt::LeftButton) app_->pointer_released(x, y);
   event->accept();
 }

@@ -8,6 +8,7 @@
 
 #include "engine/ops/annotate.h"
 #include "engine/ops/context.h"
+#include "engine/ops/outline.h"
 #include "engine/ops/page_metrics.h"
 #include "engine/ops/page_text.h"
 #include "i18n/tr.h"
@@ -100,6 +101,7 @@ void handle_move_page(OpContext& context, const MovePage& request) {
     // pointing at another page; the depth sent below tells the UI.
     UndoStacks& stacks = context.undo_stacks();
     stacks.renumber_after_page_move(request.doc, request.from, request.to, count);
+    if (auto& outline = entry->edited_outline()) remap_after_move(*outline, request.from, request.to);
     context.send(page_metrics_changed(context, request.doc, stacks.depth(request.doc)));
   } catch (const std::bad_alloc&) {
     send_failure(context, could_not_move(exception_cause(std::current_exception())));

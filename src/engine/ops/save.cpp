@@ -7,6 +7,7 @@
 #include "engine/ops/font_embedding.h"
 #include "engine/pdfium/file_write.h"
 #include "engine/pdfium/incremental_xref.h"
+#include "engine/qpdf/outline_writer.h"
 #include "engine/qpdf/qpdf.h"
 #include "i18n/tr.h"
 
@@ -50,9 +51,16 @@ Failure no_such_document(DocId doc) {
   return could_not_save("no open document " + std::to_string(doc));
 }
 
-// Hook for edited bookmarks: they cannot be edited yet, so the bytes pass
-// unchanged.
-BytesOrFailure write_edited_outline(Bytes bytes) { return bytes; }
+// Bookmarks the side panel edited go into the bytes at object level: PDFium
+// is never asked to change them. An encrypted document cannot be rewritten
+// without its key, so its edited bookmarks cannot be saved.
+BytesOrFailure write_edited_outline(const pdfium::PdfiumLibrary& lib, const DocumentEntry& entry,
+                                    Bytes bytes) {
+  const auto& outline = entry.edited_outline();
+  if (!outline) return bytes;
+  if (encrypted(lib, entry.document())) return password_protected();
+  return qpdf::write_outline(bytes, *outline, could_not_save_message());
+}
 
 }  // namespace
 
@@ -85,7 +93,8 @@ BytesOrFailure current_document_bytes(OpContext& context, DocId doc, PendingRewr
     BytesOrFailure bytes = save_with_font_subset(context, *entry, flags);
     if (rewrites.has_redactions)
       if (auto* saved = std::get_if<Bytes>(&bytes)) bytes = rewrite_reachable_objects(*saved);
-    if (auto* saved = std::get_if<Bytes>(&bytes)) bytes = write_edited_outline(std::move(*saved));
+    if (auto* saved = std::get_if<Bytes>(&bytes))
+      bytes = write_edited_outline(context.lib(), *entry, std::move(*saved));
     return bytes;
   } catch (...) {
     return could_not_save_now();
@@ -143,7 +152,10 @@ ToolOutcome run_save_as(OpContext& context, const SaveAs& job, PendingRewrites r
     const pdfium::PdfiumLibrary& lib = context.lib();
     FPDF_DOCUMENT document = entry->document();
     std::optional<Failure> failed;
-    if (!rewrites.has_redactions && lib.FPDF_GetSignatureCount(document) > 0) {
+    // Edited bookmarks are written at object level, which a signed file's
+    // incremental update cannot carry: they take the full rewrite.
+    const bool edited_outline = entry->edited_outline().has_value();
+    if (!rewrites.has_redactions && !edited_outline && lib.FPDF_GetSignatureCount(document) > 0) {
       // A full rewrite moves every byte and breaks each signature's digest;
       // an incremental update appends the changes and leaves every signed
       // byte range as it was.
@@ -153,7 +165,8 @@ ToolOutcome run_save_as(OpContext& context, const SaveAs& job, PendingRewrites r
       failed = write_bytes_to_path(job.path, std::get<Bytes>(bytes));
     } else if (const bool packed_streams = !rewrites.has_redactions &&
                                            keeps_object_streams(lib, *entry);
-               packed_streams || rewrites.has_redactions || needs_font_subset(*entry)) {
+               packed_streams || rewrites.has_redactions || edited_outline ||
+               needs_font_subset(*entry)) {
       BytesOrFailure bytes = current_document_bytes(context, job.doc, rewrites);
       if (auto* failure = std::get_if<Failure>(&bytes)) return std::move(*failure);
       if (packed_streams) {

@@ -8,16 +8,32 @@
 #include <string>
 #include <vector>
 
+#include "engine/protocol/pages.h"
 #include "engine/protocol/permissions.h"
 #include "engine/protocol/types.h"
 
 namespace brisvel {
 
+// A bookmark: its title, its level (0 = top) and the zero-based page it goes
+// to, -1 when it names no page of this document. Lists are in pre-order: each
+// item is followed by its descendants.
 struct OutlineItem {
   std::string title;
   uint32_t depth = 0;
   int32_t page = -1;
+  // The item's place in the document's outline as read from the file, so a
+  // rewrite can keep what the list does not carry (a web link, colour, style);
+  // -1 for an item added since.
+  int32_t source = -1;
+  friend bool operator==(const OutlineItem&, const OutlineItem&) = default;
 };
+
+// Bookmarks follow the page at `from` moving to `to`, on either thread.
+inline void remap_after_move(std::vector<OutlineItem>& items, uint32_t from, uint32_t to) {
+  for (OutlineItem& item : items)
+    if (item.page >= 0)
+      item.page = static_cast<int32_t>(moved_index(static_cast<uint32_t>(item.page), from, to));
+}
 
 struct RenderItem {
   DocId doc = 0;

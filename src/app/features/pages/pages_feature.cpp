@@ -118,13 +118,15 @@ std::optional<Cursor> PagesFeature::hover_cursor(const PagePoint&) const {
   return Cursor::Cross;
 }
 
-Tab* PagesFeature::organisable_tab() {
-  Tab* tab = host_.active_tab();
+Tab* organisable_tab(FeatureHost& host) {
+  Tab* tab = host.active_tab();
   if (!tab || tab->load_state != LoadState::Ready) return nullptr;
   if (may_assemble(tab->permissions)) return tab;
-  host_.show_toast(restricted_text());
+  host.show_toast(restricted_text());
   return nullptr;
 }
+
+Tab* PagesFeature::organisable_tab() { return brisvel::organisable_tab(host_); }
 
 void PagesFeature::open_page_prompt(Prompt (*make)(DocId doc, uint32_t current_page)) {
   if (Tab* tab = organisable_tab()) host_.open_prompt(make(tab->doc_id, tab->view.current_page));

@@ -14,6 +14,11 @@ namespace brisvel {
 class FeatureRoutes;
 struct MenuModel;
 
+// The active tab when it is Ready and its permissions allow organising pages
+// (moving a page, editing bookmarks); otherwise null, with a toast saying why
+// when the permissions are what stops it.
+Tab* organisable_tab(FeatureHost& host);
+
 class PagesFeature final : public Feature {
  public:
   PagesFeature(FeatureHost& host, FeatureRoutes& routes);
