@@ -113,8 +113,12 @@ struct AppHarness {
   void open_ready(const std::string& path = "/d/a.pdf", uint32_t pages = 10,
                   Permissions permissions = 0xFFFFFFFF) {
     app.open_file(path);
-    deliver(DocumentOpened{std::vector<PageSize>(pages, PageSize{600, 800}),
-                           app.tabs().back()->doc_id, permissions, false});
+    const DocId doc = app.tabs().back()->doc_id;
+    deliver(DocumentOpened{std::vector<PageSize>(pages, PageSize{600, 800}), doc, permissions,
+                           false});
+    // As the engine does once the first page has had its turn.
+    deliver(PageSizesChanged{{}, 0, doc,
+                             std::vector<uint8_t>(std::min(pages, kReportedRotations), 0)});
   }
 
   std::vector<EngineRequest> pushed() { return pushed_requests(*queue); }

@@ -54,11 +54,14 @@ Failure no_such_document(DocId doc) {
 // Bookmarks the side panel edited go into the bytes at object level: PDFium
 // is never asked to change them. An encrypted document cannot be rewritten
 // without its key, so its edited bookmarks cannot be saved.
+// `bytes` are still encrypted unless they come from a save without the
+// password: qpdf cannot rewrite them then.
 BytesOrFailure write_edited_outline(const pdfium::PdfiumLibrary& lib, const DocumentEntry& entry,
-                                    Bytes bytes) {
+                                    Bytes bytes, FPDF_DWORD flags) {
   const auto& outline = entry.edited_outline();
   if (!outline) return bytes;
-  if (encrypted(lib, entry.document())) return password_protected();
+  if (encrypted(lib, entry.document()) && flags != pdfium::kSaveRemoveSecurity)
+    return password_protected();
   return qpdf::write_outline(bytes, *outline, could_not_save_message());
 }
 
@@ -94,7 +97,7 @@ BytesOrFailure current_document_bytes(OpContext& context, DocId doc, PendingRewr
     if (rewrites.has_redactions)
       if (auto* saved = std::get_if<Bytes>(&bytes)) bytes = rewrite_reachable_objects(*saved);
     if (auto* saved = std::get_if<Bytes>(&bytes))
-      bytes = write_edited_outline(context.lib(), *entry, std::move(*saved));
+      bytes = write_edited_outline(context.lib(), *entry, std::move(*saved), flags);
     return bytes;
   } catch (...) {
     return could_not_save_now();
