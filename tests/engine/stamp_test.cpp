@@ -18,6 +18,12 @@
 #include "i18n/tr.h"
 #include "placed_objects.h"
 #include "unicode/unicode.h"
+#include "engine/ops/save.h"
+
+#define POINTERHOLDER_TRANSITION 4
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
 
 namespace brisvel {
 namespace {
@@ -368,6 +374,57 @@ TEST_F(Stamping, ARestrictedDocumentIsNotStamped) {
                                         "password")));
   EXPECT_EQ(lib().FPDFPage_CountObjects(e_.engine->page(2, 0)), before);
   EXPECT_EQ(e_.engine->undo_stacks().depth(2), 0u);
+}
+
+}  // namespace
+}  // namespace brisvel
+
+namespace brisvel {
+namespace {
+
+// Every "/Name gs" of every page's content names a graphics state the page's
+// resources hold, in the saved file.
+std::vector<std::string> unresolved_graphics_states(const std::filesystem::path& pdf) {
+  QPDF q;
+  q.setSuppressWarnings(true);
+  q.processFile(pdf.string().c_str());
+  std::vector<std::string> missing;
+  int index = 0;
+  for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(q).getAllPages()) {
+    QPDFObjectHandle states = page.getAttribute("/Resources", false).getKey("/ExtGState");
+    struct Names : QPDFObjectHandle::TokenFilter {
+      std::vector<std::string> used;
+      std::string last_name;
+      void handleToken(const QPDFTokenizer::Token& token) override {
+        if (token.getType() == QPDFTokenizer::tt_name) last_name = token.getValue();
+        if (token.getType() == QPDFTokenizer::tt_word && token.getValue() == "gs")
+          used.push_back(last_name);
+      }
+    } names;
+    page.filterContents(&names);
+    for (const std::string& name : names.used)
+      if (!states.isDictionary() || !states.hasKey(name))
+        missing.push_back("page " + std::to_string(index) + " " + name);
+    ++index;
+  }
+  return missing;
+}
+
+TEST_F(Stamping, AFaintStampKeepsItsGraphicsStateThroughLaterEdits) {
+  // More pages than the engine keeps loaded, so the stamped pages are read
+  // again from the document before the next edit reaches them.
+  std::vector<FixturePage> pages(20, digits_page());
+  open(pages);
+  e_.only<DocumentChanged>(AddText{1, Watermark{"DRAFT"}});
+  e_.only<DocumentChanged>(AddText{1, Header{"Header {n}"}});
+  ASSERT_TRUE(std::holds_alternative<std::vector<std::filesystem::path>>(
+      run_save_as(*e_.engine, SaveAs{1, dir_ / "stamped.pdf"})));
+  EXPECT_EQ(unresolved_graphics_states(dir_ / "stamped.pdf"), std::vector<std::string>{});
+  // Taking the header off writes every page again, too.
+  e_.only<DocumentChanged>(Undo{1});
+  ASSERT_TRUE(std::holds_alternative<std::vector<std::filesystem::path>>(
+      run_save_as(*e_.engine, SaveAs{1, dir_ / "undone.pdf"})));
+  EXPECT_EQ(unresolved_graphics_states(dir_ / "undone.pdf"), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "engine/ops/insert_image.h"
+#include "engine/ops/page_content.h"
 
 #include <algorithm>
 #include <cctype>
@@ -51,7 +52,7 @@ std::variant<uint32_t, Failure> insert_picture(const pdfium::PdfiumLibrary& lib,
     return could_not_change("no display mapping of the page");
   const int objects = lib.FPDFPage_CountObjects(page);
   FPDF_PAGEOBJECT placed = objects > 0 ? lib.FPDFPage_GetObject(page, objects - 1) : nullptr;
-  if (!lib.FPDFPage_GenerateContent(page) || !placed) {
+  if (!regenerate_page_content(lib, page) || !placed) {
     if (placed && lib.FPDFPage_RemoveObject(page, placed)) lib.FPDFPageObj_Destroy(placed);
     return could_not_change("the page's content was not regenerated");
   }

@@ -1,4 +1,5 @@
 #include "engine/ops/stamp_text.h"
+#include "engine/ops/page_content.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,7 +86,7 @@ std::variant<uint32_t, Failure> stamp_page(OpContext& context, DocId doc, const 
   const int objects = lib.FPDFPage_CountObjects(page);
   if (objects <= 0) return failed_on_page(index, "the stamp is not among its objects");
   const uint32_t added = static_cast<uint32_t>(objects - 1);
-  if (!lib.FPDFPage_GenerateContent(page)) {
+  if (!regenerate_page_content(lib, page)) {
     // Not in the content, so not kept: the next page's undo entry must not
     // name an object the saved file would lack.
     remove_added_objects(context, doc, ObjectsAdded{{{index, added}}});

@@ -1,4 +1,5 @@
 #include "engine/ops/undo.h"
+#include "engine/ops/page_content.h"
 
 #include <algorithm>
 #include <new>
@@ -24,7 +25,7 @@ void remove_added_objects(OpContext& context, DocId doc, const ObjectsAdded& add
     pages.insert(it->page);
   }
   for (uint32_t index : pages)
-    if (FPDF_PAGE page = context.page(doc, index)) lib.FPDFPage_GenerateContent(page);
+    if (FPDF_PAGE page = context.page(doc, index)) regenerate_page_content(lib, page);
 }
 
 void handle_undo(OpContext& context, const Undo& request) {

@@ -255,6 +255,7 @@ inline constexpr int kFormTypeAcroForm = 1;
     (FPDF_PAGEOBJECT object, unsigned int r, unsigned int g, unsigned int b, unsigned int a))   \
   X(FPDFPageObj_GetFillColor, FPDF_BOOL,                                                        \
     (FPDF_PAGEOBJECT object, unsigned int* r, unsigned int* g, unsigned int* b, unsigned int* a)) \
+  X(FPDFPageObj_HasTransparency, FPDF_BOOL, (FPDF_PAGEOBJECT object))                          \
   X(FPDFPageObj_GetMatrix, FPDF_BOOL, (FPDF_PAGEOBJECT object, FS_MATRIX * matrix))              \
   X(FPDFPageObj_SetMatrix, FPDF_BOOL, (FPDF_PAGEOBJECT object, const FS_MATRIX* matrix))         \
   /* Text objects and fonts */                                                                  \
