@@ -1,13 +1,12 @@
 // Find through the engine pipeline against extracting all text with pdftotext and
 // counting with grep, on the same generated 1,000-page document in one run.
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <string>
 
 #include "engine/engine.h"
+#include "threaded_engine.h"
 #include "fixtures/pdf_writer.h"
 
 using namespace brisvel;
@@ -45,24 +44,9 @@ int main() {
   const auto path = dir / "long.pdf";
   fixtures::write_file(path, document());
 
-  auto queue = std::make_shared<EngineQueue>();
-  auto channel = std::make_shared<EventChannel>();
-  std::mutex mutex;
-  std::condition_variable woke;
-  bool pending = false;
-  start_engine_thread(queue, EventSink(channel, [&] {
-                        std::lock_guard lock(mutex);
-                        pending = true;
-                        woke.notify_one();
-                      }),
-                      Engine::factory(pdfium::program_dir()));
-  auto next_events = [&] {
-    std::unique_lock lock(mutex);
-    woke.wait(lock, [&] { return pending; });
-    pending = false;
-    lock.unlock();
-    return channel->drain();
-  };
+  ThreadedEngine engine;
+  EngineQueue* queue = &engine.queue();
+  auto next_events = [&] { return engine.wait_events(); };
 
   queue->push_open(OpenDocument{path, std::nullopt, 1});
   bool opened = false;
@@ -101,7 +85,6 @@ int main() {
   for (size_t n = 1; n <= word.size(); ++n) typed = search(word.substr(0, n), FindGeneration(1 + n));
   const double typed_s = seconds_since(typed_start);
   const Search again = search("Line 20 of page 998", 100);
-  queue->shutdown();
 
   const std::string command =
       "pdftotext '" + path.string() + "' - | grep -c " + kWord + " > /dev/null";

@@ -3,15 +3,14 @@
 // it, pdftoppm making the same first page from the file, process start included.
 // Usage: open_bench [PDF ...]; without files, a generated 300-page document.
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "bench_document.h"
 #include "engine/engine.h"
+#include "threaded_engine.h"
 #include "fixtures/pdf_writer.h"
 
 using namespace brisvel;
@@ -23,31 +22,6 @@ double ms_since(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-struct Harness {
-  std::shared_ptr<EngineQueue> queue = std::make_shared<EngineQueue>();
-  std::shared_ptr<EventChannel> channel = std::make_shared<EventChannel>();
-  std::mutex mutex;
-  std::condition_variable woke;
-  bool pending = false;
-
-  Harness() {
-    start_engine_thread(queue, EventSink(channel, [this] {
-                          std::lock_guard lock(mutex);
-                          pending = true;
-                          woke.notify_one();
-                        }),
-                        brisvel::Engine::factory(pdfium::program_dir()));
-  }
-  ~Harness() { queue->shutdown(); }
-  std::vector<EngineEvent> next_events() {
-    std::unique_lock lock(mutex);
-    woke.wait(lock, [&] { return pending; });
-    pending = false;
-    lock.unlock();
-    return channel->drain();
-  }
-};
-
 struct Opening {
   double opened_ms = -1, first_page_ms = -1;
 };
@@ -55,19 +29,19 @@ struct Opening {
 // The best of three, each in a fresh engine, so the file is in the page cache
 // for every run alike.
 Opening open_once(const std::filesystem::path& path) {
-  Harness engine;
+  ThreadedEngine engine;
   const auto start = Clock::now();
-  engine.queue->push_open(OpenDocument{path, std::nullopt, 1});
+  engine.queue().push_open(OpenDocument{path, std::nullopt, 1});
   Opening result;
   while (result.first_page_ms < 0)
-    for (auto& e : engine.next_events()) {
+    for (auto& e : engine.wait_events()) {
       if (auto* opened = std::get_if<DocumentOpened>(&e)) {
         result.opened_ms = ms_since(start);
         if (opened->page_sizes.empty()) return result;
         const PageSize size = opened->page_sizes[0];
         const auto w = static_cast<uint32_t>(size.w * 96 / 72 + 0.5f);
         const auto h = static_cast<uint32_t>(size.h * 96 / 72 + 0.5f);
-        engine.queue->set_render_list(
+        engine.queue().set_render_list(
             {RenderItem{1, 0, w, h, 0, 0, w, std::min(h, kMaxBitmapSide), 0}});
       }
       if (std::holds_alternative<PageRendered>(e)) result.first_page_ms = ms_since(start);

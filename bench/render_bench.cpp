@@ -4,9 +4,7 @@
 // counts the pages it receives twice.
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +12,7 @@
 #include "engine/engine.h"
 #include "engine/pdfium/file_access.h"
 #include "engine/render.h"
+#include "threaded_engine.h"
 #include "bench_document.h"
 #include "fixtures/pdf_writer.h"
 
@@ -46,29 +45,10 @@ double raw_seconds(const pdfium::PdfiumLibrary& lib, const std::filesystem::path
 }
 
 struct Pipeline {
-  std::shared_ptr<EngineQueue> queue = std::make_shared<EngineQueue>();
-  std::shared_ptr<EventChannel> channel = std::make_shared<EventChannel>();
-  std::mutex mutex;
-  std::condition_variable woke;
-  bool pending = false;
+  ThreadedEngine engine;
+  EngineQueue* queue = &engine.queue();
 
-  Pipeline() {
-    start_engine_thread(queue, EventSink(channel, [this] {
-                          std::lock_guard lock(mutex);
-                          pending = true;
-                          woke.notify_one();
-                        }),
-                        Engine::factory(pdfium::program_dir()));
-  }
-  ~Pipeline() { queue->shutdown(); }
-
-  std::vector<EngineEvent> wait_events() {
-    std::unique_lock lock(mutex);
-    woke.wait(lock, [&] { return pending; });
-    pending = false;
-    lock.unlock();
-    return channel->drain();
-  }
+  std::vector<EngineEvent> wait_events() { return engine.wait_events(); }
 
   std::vector<PageSize> open(const std::filesystem::path& path, DocId doc) {
     queue->push_open(OpenDocument{path, std::nullopt, doc});

@@ -14,6 +14,7 @@
 #include <QPixmap>
 #include <QTimer>
 #include <deque>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -114,6 +115,10 @@ Options parse(int argc, char** argv) {
     }
   }
   if (o.out.empty()) fail("usage: brisvel-snapshot OUT.png [options] [FILE ...]");
+  // A document named first by mistake would be overwritten by the picture.
+  std::string ending = o.out.size() >= 4 ? o.out.substr(o.out.size() - 4) : "";
+  for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ending == ".pdf") fail("the picture goes first: " + o.out + " looks like a document");
   return o;
 }
 
