@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -52,11 +53,18 @@ struct Pipeline {
 
   std::vector<PageSize> open(const std::filesystem::path& path, DocId doc) {
     queue->push_open(OpenDocument{path, std::nullopt, doc});
-    for (;;)
+    std::optional<std::vector<PageSize>> sizes;
+    // The engine reads the first pages' rotations in the background after the
+    // open; the raw side must not run PDFium on this thread while it does.
+    bool rotations = false;
+    while (!sizes || (!sizes->empty() && !rotations))
       for (auto& e : wait_events()) {
-        if (auto* opened = std::get_if<DocumentOpened>(&e)) return opened->page_sizes;
+        if (auto* opened = std::get_if<DocumentOpened>(&e)) sizes = opened->page_sizes;
         if (std::holds_alternative<OpenFailed>(e)) return {};
+        if (auto* report = std::get_if<PageSizesChanged>(&e); report && report->rotations)
+          rotations = true;
       }
+    return *sizes;
   }
 
   // Seconds until every item arrived; `duplicates` counts items received again.
