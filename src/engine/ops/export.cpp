@@ -27,9 +27,8 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kPageSeparator = "\r\n\r\n";
 
 Failure restricted(DocId doc) {
-  return {std::string(tr("이 문서는 암호로 이 작업이 제한되어 있습니다",
-                         "This document is restricted from this action by a password")),
-          "document " + std::to_string(doc) + " is not open or may not be copied from"};
+  return restricted_by_password("document " + std::to_string(doc) +
+                                " is not open or may not be copied from");
 }
 
 std::string could_not_save_text() {

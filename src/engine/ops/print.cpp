@@ -16,9 +16,8 @@ namespace {
 constexpr int kPrintFlags = pdfium::kRenderAnnotations | pdfium::kRenderPrinting;
 
 Failure restricted(DocId doc) {
-  return {std::string(tr("이 문서는 암호로 이 작업이 제한되어 있습니다",
-                         "This document is restricted from this action by a password")),
-          "document " + std::to_string(doc) + " is not open or may not be printed"};
+  return restricted_by_password("document " + std::to_string(doc) +
+                                " is not open or may not be printed");
 }
 
 Failure could_not_print(Cause cause) {

@@ -83,9 +83,7 @@ std::vector<RecognizedWord> page_words(OpContext& context, DocId doc, uint32_t p
 RecognitionOrFailure recognize_document(OpContext& context, DocId doc) {
   DocumentEntry* entry = context.document(doc);
   if (entry && !may_modify(entry->permissions()))
-    return failure("이 문서는 암호로 이 작업이 제한되어 있습니다",
-                   "This document is restricted from this action by a password",
-                   "the permissions do not allow changing the content");
+    return restricted_by_password("the permissions do not allow changing the content");
   BytesOrFailure bytes = unencrypted_document_bytes(context, doc);
   if (auto* failed = std::get_if<Failure>(&bytes)) return std::move(*failed);
   Recognition run;

@@ -5,6 +5,7 @@
 
 #include "app/feature_routes.h"
 #include "app/palette.h"
+#include "engine/diagnostics.h"
 #include "i18n/tr.h"
 #include "view/page_mapping.h"
 
@@ -38,11 +39,6 @@ std::string_view tool_hint(Tool tool) {
       break;
   }
   return {};
-}
-
-std::string restricted_text() {
-  return std::string(tr("이 문서는 암호로 이 작업이 제한되어 있습니다",
-                        "This document is restricted from this action by a password"));
 }
 
 RectF spanned(PointF a, PointF b) {
@@ -220,7 +216,7 @@ bool AnnotateFeature::may_annotate_active() {
   Tab* tab = host_.active_tab();
   if (!tab || tab->load_state != LoadState::Ready) return false;
   if (may_annotate(tab->permissions)) return true;
-  host_.show_toast(restricted_text());
+  host_.show_toast(restricted_by_password().message);
   return false;
 }
 

@@ -1,6 +1,7 @@
 #include "app/features/export/export_feature.h"
 
 #include "app/feature_routes.h"
+#include "engine/diagnostics.h"
 #include "i18n/tr.h"
 
 namespace brisvel {
@@ -20,8 +21,7 @@ std::optional<DocId> ExportFeature::exportable_document() {
   Tab* tab = host_.active_tab();
   if (!tab || tab->load_state != LoadState::Ready) return std::nullopt;
   if (may_copy(tab->permissions)) return tab->doc_id;
-  host_.show_toast(std::string(tr("이 문서는 암호로 이 작업이 제한되어 있습니다",
-                                  "This document is restricted from this action by a password")));
+  host_.show_toast(restricted_by_password().message);
   return std::nullopt;
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/menu_model.h"
+#include "engine/diagnostics.h"
 #include "i18n/tr.h"
 
 namespace brisvel {
@@ -25,8 +26,7 @@ std::string millimetres(float points) {
 }
 
 PromptRefused restricted() {
-  return {std::string(tr("이 문서는 암호로 이 작업이 제한되어 있습니다",
-                         "This document is restricted from this action by a password"))};
+  return {restricted_by_password().message};
 }
 
 }  // namespace

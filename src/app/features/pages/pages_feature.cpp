@@ -13,6 +13,7 @@
 #include "app/features/save/save_feature.h"
 #include "app/palette.h"
 #include "app/ui_host.h"
+#include "engine/diagnostics.h"
 #include "i18n/tr.h"
 #include "view/page_mapping.h"
 
@@ -22,11 +23,6 @@ namespace {
 // Smaller drags are taken as a slip, not a crop (points, each axis).
 constexpr float kCropMinimum = 12;
 constexpr Rgba kCropDimming = rgb_hex(0x000000, 0.35f);
-
-std::string restricted_text() {
-  return std::string(tr("이 문서는 암호로 이 작업이 제한되어 있습니다",
-                        "This document is restricted from this action by a password"));
-}
 
 // The crop drag: two corners on one page; the rest of the pane is dimmed
 // while it runs, so what stays is what shows.
@@ -122,7 +118,7 @@ Tab* organisable_tab(FeatureHost& host) {
   Tab* tab = host.active_tab();
   if (!tab || tab->load_state != LoadState::Ready) return nullptr;
   if (may_assemble(tab->permissions)) return tab;
-  host.show_toast(restricted_text());
+  host.show_toast(restricted_by_password().message);
   return nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include "app/feature_routes.h"
 #include "app/features/passwords/protect_prompt.h"
 #include "app/features/save/save_feature.h"
+#include "engine/diagnostics.h"
 #include "i18n/tr.h"
 
 namespace brisvel {
@@ -16,9 +17,7 @@ void PasswordsFeature::add_password() {
   Tab* tab = host_.active_tab();
   if (!tab || tab->load_state != LoadState::Ready) return;
   if (!may_change_password(tab->permissions))
-    return host_.show_toast(std::string(tr("이 문서는 암호로 이 작업이 제한되어 있습니다",
-                                           "This document is restricted from this action by a "
-                                           "password")));
+    return host_.show_toast(restricted_by_password().message);
   host_.open_prompt(make_protect_prompt(tab->doc_id));
 }
 

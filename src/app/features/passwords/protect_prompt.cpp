@@ -4,6 +4,7 @@
 
 #include "app/page_range.h"
 #include "app/prompt.h"
+#include "engine/diagnostics.h"
 #include "i18n/tr.h"
 
 namespace brisvel {
@@ -67,9 +68,7 @@ Prompt make_protect_prompt(DocId doc) {
 ToolPromptResult remove_password_output(DocId doc, const PromptDocument& document,
                                         Permissions permissions) {
   if (!may_change_password(permissions))
-    return PromptRefused{std::string(tr("이 문서는 암호로 이 작업이 제한되어 있습니다",
-                                        "This document is restricted from this action by a "
-                                        "password"))};
+    return PromptRefused{restricted_by_password().message};
   return pdf_copy_output(doc, document, tr("암호 없음", "no password"), RemovePassword{doc, {}});
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/feature_routes.h"
 #include "app/features/save/save_feature.h"
+#include "engine/diagnostics.h"
 #include "i18n/tr.h"
 
 namespace brisvel {
@@ -14,9 +15,7 @@ void SmallerFeature::make_smaller() {
   Tab* tab = host_.active_tab();
   if (!tab || tab->load_state != LoadState::Ready) return;
   if (!may_modify(tab->permissions))
-    return host_.show_toast(std::string(tr("이 문서는 암호로 이 작업이 제한되어 있습니다",
-                                           "This document is restricted from this action by a "
-                                           "password")));
+    return host_.show_toast(restricted_by_password().message);
   const PromptDocument document{tab->view.page_count(), tab->path};
   PromptOutput step =
       pdf_copy_output(tab->doc_id, document, tr("줄임", "smaller"), MakeSmaller{tab->doc_id, {}});

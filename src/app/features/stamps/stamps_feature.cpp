@@ -7,6 +7,7 @@
 #include "app/palette.h"
 #include "app/popup_choice.h"
 #include "app/ui_host.h"
+#include "engine/diagnostics.h"
 #include "i18n/tr.h"
 
 namespace brisvel {
@@ -105,8 +106,7 @@ Tab* StampsFeature::editable_tab() {
   Tab* tab = host_.active_tab();
   if (!tab || tab->load_state != LoadState::Ready) return nullptr;
   if (may_modify(tab->permissions)) return tab;
-  host_.show_toast(std::string(tr("이 문서는 암호로 이 작업이 제한되어 있습니다",
-                                  "This document is restricted from this action by a password")));
+  host_.show_toast(restricted_by_password().message);
   return nullptr;
 }
 
