@@ -95,6 +95,8 @@ class App final : public FeatureHost {
   void key_pressed(const KeyInput& input);
   // Committed text of the input method or of a plain key, for whatever takes text.
   void text_typed(std::u16string_view text);
+  // The input method's uncommitted composition; empty when it ends.
+  void composition_changed(std::u16string_view text, int cursor);
   void context_menu(double x, double y);
   void files_dropped(const std::vector<std::filesystem::path>& paths);
   // Files from a second start (or a drop): any open prompt is dismissed first.

@@ -146,6 +146,13 @@ void App::text_typed(std::u16string_view text) {
     if (feature->take_text(text)) return;
 }
 
+void App::composition_changed(std::u16string_view text, int cursor) {
+  // A prompt shows only committed text.
+  if (prompt_) return;
+  for (const auto& feature : features_)
+    if (feature->take_composition(text, cursor)) return;
+}
+
 // ---- prompts ------------------------------------------------------------------------------
 
 void App::open_prompt(Prompt prompt) {

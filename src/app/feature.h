@@ -131,6 +131,9 @@ class Feature {
   // ---- text, prompts, tabs, renders ----
   // Typed text no prompt took; true when taken.
   virtual bool take_text(std::u16string_view /*text*/) { return false; }
+  // The input method's composition (pre-edit) with its cursor, in UTF-16 units;
+  // empty when the composition ends. True when taken.
+  virtual bool take_composition(std::u16string_view /*text*/, int /*cursor*/) { return false; }
   // A prompt's answer that is not a password; true when taken.
   virtual bool take_prompt_outcome(PromptOutcome& /*outcome*/) { return false; }
   // The tab is about to go.

@@ -129,9 +129,14 @@ void MainWidget::keyPressEvent(QKeyEvent* event) {
 }
 
 void MainWidget::inputMethodEvent(QInputMethodEvent* event) {
-  // Only committed text counts; the pre-edit string stays with the input method.
-  if (app_ && !event->commitString().isEmpty())
-    app_->text_typed(event->commitString().toStdU16String());
+  if (!app_) return event->accept();
+  if (!event->commitString().isEmpty()) app_->text_typed(event->commitString().toStdU16String());
+  // The composition is drawn by whoever takes the text (a live edit, a form
+  // field); each event carries the whole of it, and an empty one ends it.
+  int cursor = static_cast<int>(event->preeditString().size());
+  for (const QInputMethodEvent::Attribute& attribute : event->attributes())
+    if (attribute.type == QInputMethodEvent::Cursor) cursor = attribute.start;
+  app_->composition_changed(event->preeditString().toStdU16String(), cursor);
   event->accept();
 }
 
