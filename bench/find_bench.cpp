@@ -1,8 +1,10 @@
 // Find through the engine pipeline against extracting all text with pdftotext and
-// counting with grep, on the same generated 1,000-page document in one run.
+// counting with grep, on the same generated 1,000-page document in one run; then,
+// for each PDF given, a search through the whole file beside mutool and pdftotext.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "engine/engine.h"
@@ -37,34 +39,37 @@ double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-}  // namespace
+// Whole-process time of a shell pipeline, or a negative number when it failed.
+double command_seconds(const std::string& command) {
+  const auto start = Clock::now();
+  const int status = std::system(command.c_str());
+  return status == 0 ? seconds_since(start) : -1;
+}
 
-int main() {
-  fixtures::TempDir dir;
-  const auto path = dir / "long.pdf";
-  fixtures::write_file(path, document());
+struct Search {
+  double hit_s = -1, finished_s = -1;
+  int hits = 0;
+};
 
-  ThreadedEngine engine;
-  EngineQueue* queue = &engine.queue();
-  auto next_events = [&] { return engine.wait_events(); };
+// One document open in its own engine, searched as the find bar does.
+class FindRun {
+ public:
+  explicit FindRun(const std::filesystem::path& path) {
+    queue_->push_open(OpenDocument{path, std::nullopt, 1});
+    bool opened = false;
+    while (!opened)
+      for (auto& e : engine_.wait_events()) opened = opened || std::holds_alternative<DocumentOpened>(e);
+    // Let the background size batches finish so they do not count against find.
+    queue_->push(LoadOutline{1});
+  }
 
-  queue->push_open(OpenDocument{path, std::nullopt, 1});
-  bool opened = false;
-  while (!opened)
-    for (auto& e : next_events()) opened = opened || std::holds_alternative<DocumentOpened>(e);
-  // Let the background size batches finish so they do not count against find.
-  queue->push(LoadOutline{1});
-
-  struct Search {
-    double hit_s = -1, finished_s = -1;
-    int hits = 0;
-  };
-  auto search = [&](const std::string& query, FindGeneration generation) {
+  Search search(const std::string& query) {
+    const FindGeneration generation = ++generation_;
     Search result;
     const auto start = Clock::now();
-    queue->push(StartFind{{1}, query, generation, 0});
+    queue_->push(StartFind{{1}, query, generation, 0});
     while (result.finished_s < 0)
-      for (auto& e : next_events()) {
+      for (auto& e : engine_.wait_events()) {
         if (auto* h = std::get_if<FindHits>(&e); h && h->generation == generation) {
           if (result.hit_s < 0) result.hit_s = seconds_since(start);
           result.hits += int(h->hits.size());
@@ -73,8 +78,54 @@ int main() {
           result.finished_s = seconds_since(start);
       }
     return result;
-  };
-  const Search first = search(kWord, 1);
+  }
+
+ private:
+  ThreadedEngine engine_;
+  EngineQueue* queue_ = &engine_.queue();
+  FindGeneration generation_ = 0;
+};
+
+// A real document: a word it does not hold makes every search read every
+// page, the first one extracting the text and the second one reusing it;
+// beside the same scan by mutool and by pdftotext, each piped to grep.
+void measure_file(const std::filesystem::path& path) {
+  const std::string name = path.filename().string();
+  const char* absent = "zqxjvbwkq";
+  FindRun run(path);
+  const Search first = run.search(absent);
+  const Search again = run.search("qzvxkwjb");
+  std::printf("find_finished_ms[%s]: %.1f\n", name.c_str(), first.finished_s * 1000);
+  std::printf("find_again_ms[%s]: %.1f\n", name.c_str(), again.finished_s * 1000);
+  const std::string quoted = "'" + path.string() + "'";
+  const bool have_mutool = std::system("command -v mutool > /dev/null") == 0;
+  const double mutool_s =
+      have_mutool ? command_seconds("mutool draw -q -F txt -o - " + quoted +
+                                    " 2>/dev/null | grep -c " + absent + " > /dev/null; true")
+                  : -1;
+  const double poppler_s =
+      command_seconds("pdftotext -q " + quoted + " - | grep -c " + absent + " > /dev/null; true");
+  if (mutool_s > 0) {
+    std::printf("mutool_grep_ms[%s]: %.1f\n", name.c_str(), mutool_s * 1000);
+    std::printf("find_ratio_mutool[%s]: %.3f\n", name.c_str(), first.finished_s / mutool_s);
+  } else {
+    std::printf("mutool_grep_ms[%s]: unavailable\n", name.c_str());
+  }
+  if (poppler_s > 0) {
+    std::printf("pdftotext_grep_ms[%s]: %.1f\n", name.c_str(), poppler_s * 1000);
+    std::printf("find_ratio[%s]: %.3f\n", name.c_str(), first.finished_s / poppler_s);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  fixtures::TempDir dir;
+  const auto path = dir / "long.pdf";
+  fixtures::write_file(path, document());
+
+  FindRun run(path);
+  const Search first = run.search(kWord);
   const double hit_s = first.hit_s, finished_s = first.finished_s;
   const int hits = first.hits;
   // Typing the query again letter by letter, each letter a new search, as the
@@ -82,15 +133,12 @@ int main() {
   const std::string word(kWord);
   const auto typed_start = Clock::now();
   Search typed;
-  for (size_t n = 1; n <= word.size(); ++n) typed = search(word.substr(0, n), FindGeneration(1 + n));
+  for (size_t n = 1; n <= word.size(); ++n) typed = run.search(word.substr(0, n));
   const double typed_s = seconds_since(typed_start);
-  const Search again = search("Line 20 of page 998", 100);
+  const Search again = run.search("Line 20 of page 998");
 
-  const std::string command =
-      "pdftotext '" + path.string() + "' - | grep -c " + kWord + " > /dev/null";
-  const auto tool_start = Clock::now();
-  const int status = std::system(command.c_str());
-  const double tool_s = seconds_since(tool_start);
+  const double tool_s = command_seconds("pdftotext '" + path.string() + "' - | grep -c " + kWord +
+                                        " > /dev/null");
 
   std::printf("find_hits: %d\n", hits);
   std::printf("find_first_hit_ms: %.1f\n", hit_s * 1000);
@@ -99,11 +147,12 @@ int main() {
   std::printf("find_typed_ms: %.1f\n", typed_s * 1000);
   if (typed.hits != hits || again.hits != 1)
     std::printf("find_again_check: failed (%d and %d hits)\n", typed.hits, again.hits);
-  if (status == 0) {
+  if (tool_s > 0) {
     std::printf("pdftotext_grep_ms: %.1f\n", tool_s * 1000);
     std::printf("find_ratio: %.3f\n", finished_s / tool_s);
   } else {
     std::printf("pdftotext_grep_ms: unavailable\n");
   }
+  for (int i = 1; i < argc; ++i) measure_file(argv[i]);
   return 0;
 }

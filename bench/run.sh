@@ -4,23 +4,19 @@
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$top"
-bash tools/setup.sh >&2
-# The find, export and smaller benchmarks compare with pdftotext and pdftoppm; only the
-# benchmarks need them.
-if ! command -v pdftotext >/dev/null 2>&1; then
-  if [ "$(id -u)" -eq 0 ]; then apt-get install -y -qq poppler-utils >&2; else sudo apt-get install -y -qq poppler-utils >&2; fi
-fi
+bash tools/setup.sh --bench >&2
 # The program's Qt parts are configured for the print benchmark; only the
 # benchmark targets are built.
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRISVEL_TESTS=OFF \
   -DBRISVEL_APP=ON -DBRISVEL_BENCH=ON >/dev/null
 cmake --build build/bench -j 2 --target render_bench view_bench find_bench font_bench pages_bench \
-  export_bench print_bench open_bench ocr_bench smaller_bench stamp_bench thumbs_bench >&2
+  export_bench print_bench open_bench ocr_bench smaller_bench stamp_bench thumbs_bench \
+  brisvel-snapshot >&2
 args=()
 for f in "$@"; do args+=("$(realpath "$f")"); done
 build/bench/bench/render_bench "${args[@]}"
 build/bench/bench/view_bench
-build/bench/bench/find_bench
+build/bench/bench/find_bench "${args[@]}"
 # Open to first page, for each PDF given (or a generated one), beside pdftoppm.
 build/bench/bench/open_bench "${args[@]}"
 build/bench/bench/font_bench
@@ -36,3 +32,7 @@ build/bench/bench/smaller_bench
 build/bench/bench/stamp_bench
 # The side panel on a generated 2,000-page document.
 build/bench/bench/thumbs_bench
+# 300 Page Down presses through the window, beside the mupdf viewer, for each PDF given.
+if [ ${#args[@]} -gt 0 ]; then
+  bash bench/scroll_peers.sh build/bench/tools/snapshot/brisvel-snapshot "${args[@]}"
+fi

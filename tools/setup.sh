@@ -2,6 +2,7 @@
 # Makes a fresh Debian 12 machine ready to build and test brisvel: installs the
 # Debian packages that are missing and fetches the pinned PDFium build into
 # .cache/pdfium/libpdfium.so. Safe to run again; it only does what is missing.
+# With --bench it also installs the peers the benchmarks compare with.
 set -euo pipefail
 
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -17,6 +18,10 @@ packages=(
   xvfb xauth
   clang libclang-rt-14-dev  # the libFuzzer programs of tools/fuzz.sh and the sanitizer builds
 )
+# The other viewers the benchmarks measure beside ours; nothing else needs them.
+if [ "${1:-}" = "--bench" ]; then
+  packages+=(mupdf mupdf-tools xdotool)
+fi
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

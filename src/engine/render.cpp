@@ -3,28 +3,23 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "engine/pdfium/file_access.h"
 #include "engine/pdfium/handles.h"
 
 namespace brisvel {
-namespace {
-
-constexpr FPDF_DWORD kWhite = 0xFFFFFFFF;
-
-}  // namespace
-
 std::optional<Pixels> render_page_area(const pdfium::PdfiumLibrary& lib, FPDF_PAGE page,
                                        FPDF_FORMHANDLE form, const PageArea& area, int flags) {
-  // Left unset: the white fill below paints every byte first.
+  // White in BGRx is every byte 0xFF: one memset is the first touch of the
+  // fresh pages, where PDFium's rectangle fill walks the bitmap pixel by pixel.
   Pixels pixels(static_cast<size_t>(area.width) * area.height * 4);
+  std::memset(pixels.data(), 0xFF, pixels.size());
   pdfium::BitmapHandle bitmap(
       &lib, lib.FPDFBitmap_CreateEx(static_cast<int>(area.width), static_cast<int>(area.height),
                                     pdfium::kBitmapBGRx, pixels.data(),
                                     static_cast<int>(area.width * 4)));
   if (!bitmap) return std::nullopt;
-  lib.FPDFBitmap_FillRect(bitmap.get(), 0, 0, static_cast<int>(area.width),
-                          static_cast<int>(area.height), kWhite);
   lib.FPDF_RenderPageBitmap(bitmap.get(), page, area.start_x, area.start_y, area.size_x,
                             area.size_y, 0, flags);
   if (form)

@@ -193,6 +193,9 @@ std::variant<CurlResponse, std::string> curl_transfer(const CurlTransfer& transf
     if (left.count() <= 0) return std::string("the server did not answer in time");
     const int ready = ::poll(fds, count, static_cast<int>(std::min<long long>(left.count(), 1000)));
     if (ready < 0 && errno != EINTR) return std::string("could not wait for curl");
+    // Asked on quiet seconds too, so a stalled server cannot hold up a cancel.
+    if (ready == 0 && transfer.progress && !transfer.progress(response.body.size()))
+      return std::string("cancelled");
     for (nfds_t i = 0; i < count && ready > 0; ++i) {
       if (fds[i].revents == 0) continue;
       if (fds[i].fd == in_write.get()) {

@@ -22,7 +22,8 @@ struct CurlTransfer {
   std::string content_type;  // for POST
   std::uint64_t max_bytes = 0;  // the answer's cap; must be above 0
   int timeout_seconds = 30;
-  // Called as the answer arrives, with the bytes received so far; false cancels.
+  // Called as the answer arrives and on every quiet second, with the bytes
+  // received so far; false cancels.
   std::function<bool(std::uint64_t received)> progress;
   // The curl program; tests point it elsewhere.
   std::string program = "curl";

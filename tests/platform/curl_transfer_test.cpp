@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "fixtures/loopback_http.h"
 
 namespace brisvel {
@@ -26,6 +29,10 @@ std::string answer(const HttpRequest& request) {
   if (request.path == "/to-hello") return LoopbackHttp::reply(302, "", "Location: /hello\r\n");
   if (request.path == "/to-file")
     return LoopbackHttp::reply(302, "", "Location: file:///etc/passwd\r\n");
+  if (request.path == "/stalled") {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    return LoopbackHttp::reply(200, "late");
+  }
   if (request.path == "/truncated")
     return "HTTP/1.1 200 X\r\nContent-Length: 500\r\nConnection: close\r\n\r\nonly this";
   return LoopbackHttp::reply(500, "");
@@ -96,6 +103,20 @@ TEST(CurlTransfer, RefusesWhatItWasNotAskedFor) {
   }
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_GT(seen[0], 0u);
+
+  // A server that goes quiet is asked about before its answer comes, so a
+  // cancel does not wait for it.
+  std::vector<std::uint64_t> quiet;
+  CurlTransfer stalled = loopback(server, "/stalled");
+  stalled.progress = [&](std::uint64_t received) {
+    quiet.push_back(received);
+    return false;
+  };
+  auto stopped = curl_transfer(stalled);
+  ASSERT_TRUE(std::holds_alternative<std::string>(stopped));
+  EXPECT_EQ(std::get<std::string>(stopped), "cancelled");
+  ASSERT_FALSE(quiet.empty());
+  EXPECT_EQ(quiet.front(), 0u);
 
   CurlTransfer https_only = loopback(server, "/hello");
   https_only.protocols = "https";

@@ -6,10 +6,12 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "engine/protocol/kinds.h"
+#include "engine/protocol/pixel_pool.h"
 
 namespace brisvel {
 
@@ -46,7 +48,8 @@ using Message = std::string;
 using Cause = std::string;
 // An allocator whose default construction leaves the bytes as they come: a
 // page picture is painted whole right after it is made, and zeroing it first
-// would touch every byte of a fresh allocation once more.
+// would touch every byte of a fresh allocation once more. Its large byte
+// blocks come from and go back to the PixelPool.
 template <typename T>
 struct UnzeroedAllocator : std::allocator<T> {
   template <typename U>
@@ -56,6 +59,14 @@ struct UnzeroedAllocator : std::allocator<T> {
   UnzeroedAllocator() = default;
   template <typename U>
   UnzeroedAllocator(const UnzeroedAllocator<U>&) noexcept {}
+  T* allocate(size_t n) {
+    if constexpr (std::is_same_v<T, uint8_t>) return PixelPool::instance().allocate(n);
+    return std::allocator<T>::allocate(n);
+  }
+  void deallocate(T* p, size_t n) {
+    if constexpr (std::is_same_v<T, uint8_t>) return PixelPool::instance().deallocate(p, n);
+    std::allocator<T>::deallocate(p, n);
+  }
   template <typename U>
   void construct(U* p) noexcept {
     ::new (static_cast<void*>(p)) U;
