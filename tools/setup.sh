@@ -9,7 +9,7 @@ top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev
-  libqpdf-dev qpdf poppler-utils
+  libqpdf-dev qpdf poppler-utils curl
   libssl-dev libfontconfig-dev libfreetype-dev libpng-dev libjpeg-dev zlib1g-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-nanum fonts-dejavu-core fonts-noto-core fonts-material-design-icons-iconfont qt6-translations-l10n
