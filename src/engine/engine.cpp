@@ -3,6 +3,7 @@
 #include <new>
 #include <type_traits>
 
+#include "engine/crypto/cms.h"
 #include "engine/fonts/default_font.h"
 #include "engine/ocr/tesseract_recognizer.h"
 #include "engine/ops/annotate.h"
@@ -24,6 +25,7 @@
 #include "engine/ops/undo.h"
 #include "engine/render.h"
 #include "i18n/tr.h"
+#include "platform/curl_transfer.h"
 
 namespace brisvel {
 
@@ -119,11 +121,22 @@ struct RequestDispatch {
 
 namespace {
 
-// Timestamp queries go out over HTTP(S) to the authority's address.
+// A timestamp query goes out over HTTP(S) to the authority's address, 20
+// seconds at most, and its answer is capped before anything reads it.
 std::variant<std::vector<uint8_t>, std::string> post_timestamp_query(
     const std::string& url, const std::vector<uint8_t>& query) {
-  (void)url, (void)query;
-  return std::string("no HTTP transport in this build");
+  CurlTransfer transfer;
+  transfer.url = url;
+  transfer.protocols = "http,https";
+  transfer.post_body = query;
+  transfer.content_type = "application/timestamp-query";
+  transfer.max_bytes = crypto::kMaxTimestampResponse;
+  transfer.timeout_seconds = 20;
+  auto answer = curl_transfer(transfer);
+  if (auto* cause = std::get_if<std::string>(&answer)) return std::move(*cause);
+  CurlResponse& response = std::get<CurlResponse>(answer);
+  if (response.status != 200) return "HTTP status " + std::to_string(response.status);
+  return std::move(response.body);
 }
 
 }  // namespace

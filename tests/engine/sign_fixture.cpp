@@ -1,18 +1,12 @@
 #include "sign_fixture.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/pkcs12.h>
 #include <openssl/rsa.h>
 #include <openssl/ts.h>
 #include <openssl/x509v3.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <cstring>
 #include <stdexcept>
 
 namespace brisvel::testing {
@@ -177,69 +171,6 @@ std::vector<uint8_t> rejected_timestamp_response() {
   TS_STATUS_INFO_free(status);
   TS_RESP_free(response);
   return bytes;
-}
-
-LoopbackTimestampServer::LoopbackTimestampServer(TestCertificate tsa) : tsa_(std::move(tsa)) {
-  listener_ = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
-  if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      listen(listener_, 4) != 0)
-    throw std::runtime_error("no loopback port");
-  socklen_t length = sizeof address;
-  getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-  port_ = ntohs(address.sin_port);
-  thread_ = std::thread([this] { serve(); });
-}
-
-LoopbackTimestampServer::~LoopbackTimestampServer() {
-  stop_ = true;
-  thread_.join();
-  close(listener_);
-}
-
-std::string LoopbackTimestampServer::url() const {
-  return "http://127.0.0.1:" + std::to_string(port_) + "/tsa";
-}
-
-void LoopbackTimestampServer::serve() {
-  while (!stop_) {
-    pollfd waiting{listener_, POLLIN, 0};
-    if (poll(&waiting, 1, 50) <= 0) continue;
-    const int client = accept(listener_, nullptr, nullptr);
-    if (client < 0) continue;
-    std::string request;
-    char buffer[4096];
-    size_t body_at = std::string::npos, body_length = 0;
-    while (true) {
-      const ssize_t n = recv(client, buffer, sizeof buffer, 0);
-      if (n <= 0) break;
-      request.append(buffer, static_cast<size_t>(n));
-      if (body_at == std::string::npos) {
-        const size_t end = request.find("\r\n\r\n");
-        if (end == std::string::npos) continue;
-        body_at = end + 4;
-        std::string lower = request.substr(0, end);
-        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        const size_t field = lower.find("content-length:");
-        if (field != std::string::npos) body_length = std::stoul(lower.substr(field + 15));
-      }
-      if (request.size() >= body_at + body_length) break;
-    }
-    ++requests_;
-    const std::vector<uint8_t> query(request.begin() + static_cast<std::ptrdiff_t>(
-                                                           std::min(body_at, request.size())),
-                                     request.end());
-    const std::vector<uint8_t> answer = timestamp_response(tsa_, query);
-    const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/timestamp-reply\r\n"
-                             "Content-Length: " +
-                             std::to_string(answer.size()) + "\r\nConnection: close\r\n\r\n";
-    send(client, head.data(), head.size(), MSG_NOSIGNAL);
-    send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
-    close(client);
-  }
 }
 
 }  // namespace brisvel::testing

@@ -1,15 +1,12 @@
 // Certificates made by the tests: a CA, signers of every kind the certificate
-// filter tells apart and a timestamp authority, with a responder that answers
-// timestamp queries in process or over a loopback HTTP port. Nothing reaches
-// the network.
+// filter tells apart and a timestamp authority with its answers to queries.
+// Nothing reaches the network.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace brisvel::testing {
@@ -49,24 +46,5 @@ std::vector<uint8_t> timestamp_response(const TestCertificate& tsa,
                                         const std::vector<uint8_t>& query);
 // A "rejection" answer.
 std::vector<uint8_t> rejected_timestamp_response();
-
-// An HTTP server on 127.0.0.1 that answers each POST with timestamp_response
-// for the body; serves until destroyed.
-class LoopbackTimestampServer {
- public:
-  explicit LoopbackTimestampServer(TestCertificate tsa);
-  ~LoopbackTimestampServer();
-  std::string url() const;
-  int requests() const { return requests_; }
-
- private:
-  void serve();
-  TestCertificate tsa_;
-  int listener_ = -1;
-  int port_ = 0;
-  std::atomic<int> requests_{0};
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
 
 }  // namespace brisvel::testing

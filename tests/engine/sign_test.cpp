@@ -17,6 +17,7 @@
 #include "engine/ops/signatures.h"
 #include "engine/qpdf/signature_objects.h"
 #include "fixtures/command.h"
+#include "fixtures/loopback_http.h"
 #include "fixtures/pdf_writer.h"
 #include "i18n/tr.h"
 #include "sign_fixture.h"
@@ -335,6 +336,57 @@ TEST_F(Signing, ATimestampOfTheSignatureValueIsEmbedded) {
   const std::string report = output_of("pdfsig '" + (dir_ / "stamped.pdf").string() + "' 2>&1");
   EXPECT_EQ(count_of(report, "Signature is Valid."), 1u) << report;
   EXPECT_TRUE(check_signature_bytes(bytes_of(stamped)).at(0).valid);
+}
+
+TEST_F(Signing, TheEngineAsksAnAuthorityOverHttpAndMovesOnWhenOneIsDown) {
+  int asked = 0;
+  testing::LoopbackHttp authority([&](const testing::HttpRequest& request) {
+    ++asked;
+    const bool query = request.method == "POST" &&
+                       request.headers.find("application/timestamp-query") != std::string::npos;
+    if (!query) return testing::LoopbackHttp::reply(400, "");
+    const std::vector<uint8_t> body(request.body.begin(), request.body.end());
+    const std::vector<uint8_t> answer = testing::timestamp_response(tsa(), body);
+    return testing::LoopbackHttp::reply(200, std::string(answer.begin(), answer.end()),
+                                        "Content-Type: application/timestamp-reply\r\n");
+  });
+  std::string closed_url;
+  {
+    testing::LoopbackHttp gone([](const testing::HttpRequest&) { return std::string(); });
+    closed_url = gone.url("/tsa");
+  }
+  const struct {
+    const char* what;
+    std::vector<std::string> urls;
+    bool signed_with_token;
+    int asked;
+  } cases[] = {
+      {"the first answers", {authority.url("/tsa"), closed_url}, true, 1},
+      {"the first is down", {closed_url, authority.url("/tsa")}, true, 1},
+      {"both are down", {closed_url, closed_url}, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    asked = 0;
+    fs::remove(dir_ / "stamped.pdf");
+    open(++doc_, dir_ / "plain.pdf");
+    SignDocument signing = job(doc_, dir_ / "stamped.pdf");
+    signing.timestamp = true;
+    signing.timestamp_urls = c.urls;
+    const ToolFinished finished = e_.only<ToolFinished>(RunTool{signing, 7});
+    EXPECT_EQ(asked, c.asked);
+    if (!c.signed_with_token) {
+      ASSERT_TRUE(std::holds_alternative<Message>(finished.result));
+      EXPECT_EQ(std::get<Message>(finished.result), timestamp_message());
+      EXPECT_FALSE(fs::exists(dir_ / "stamped.pdf"));
+      continue;
+    }
+    ASSERT_TRUE(std::holds_alternative<std::vector<fs::path>>(finished.result)) << finished.cause;
+    const std::string stamped = fixtures::read_file(dir_ / "stamped.pdf");
+    EXPECT_TRUE(embedded_token(stamped).present);
+    const std::string report = output_of("pdfsig '" + (dir_ / "stamped.pdf").string() + "' 2>&1");
+    EXPECT_EQ(count_of(report, "Signature is Valid."), 1u) << report;
+  }
 }
 
 TEST_F(Signing, AnAnswerThatIsNotATimestampOfThisSignatureFailsTheJob) {
