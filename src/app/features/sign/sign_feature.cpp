@@ -40,6 +40,10 @@ SignFeature::SignFeature(FeatureHost& host, FeatureRoutes& routes, SettingsStore
   routes.on_command(command::kSign, [this] { sign(); });
 }
 
+fs::path SignFeature::store_folder() const {
+  return store_folder_.empty() ? SigningStore::default_folder() : store_folder_;
+}
+
 void SignFeature::sign() {
   Tab* tab = host_.active_tab();
   if (!tab || tab->load_state != LoadState::Ready) return;
@@ -63,7 +67,7 @@ void SignFeature::sign() {
 void SignFeature::choose_certificate(SignDocument job) {
   const DocId doc = job.doc;
   const std::vector<StoredCertificate> certificates =
-      SigningStore(store_folder_).signing_certificates(std::time(nullptr));
+      SigningStore(store_folder()).signing_certificates(std::time(nullptr));
   fs::path file;
   bool import = certificates.empty();
   if (import) {
@@ -88,7 +92,7 @@ void SignFeature::choose_certificate(SignDocument job) {
   // The dialogs ran their own event loops: the tab may have gone meanwhile.
   Tab* tab = host_.tab_by_doc(doc);
   if (!tab || tab->load_state != LoadState::Ready) return;
-  SignPasswordPrompt prompt{std::move(job), file, import, store_folder_};
+  SignPasswordPrompt prompt{std::move(job), file, import, store_folder()};
   if (!SigningStore::opens_without_password(file)) {
     host_.open_prompt(make_sign_password_prompt(doc, std::move(prompt)));
     return;

@@ -17,12 +17,14 @@ inline constexpr std::string_view kTimestampServersSetting = "TimestampServers";
 
 class SignFeature final : public Feature {
  public:
+  // Without a folder the store is the user's own, looked up when it is used.
   SignFeature(FeatureHost& host, FeatureRoutes& routes, SettingsStore& settings,
-              std::filesystem::path store_folder);
+              std::filesystem::path store_folder = {});
 
  private:
   void sign();
   void choose_certificate(SignDocument job);
+  std::filesystem::path store_folder() const;
 
   FeatureHost& host_;
   SettingsStore& settings_;
