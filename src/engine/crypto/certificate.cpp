@@ -201,15 +201,6 @@ std::optional<const char*> password_that_checks(PKCS12* p12, const std::string& 
 
 }  // namespace
 
-Der der_of(X509* certificate) {
-  const int length = i2d_X509(certificate, nullptr);
-  if (length <= 0) return {};
-  Der der(static_cast<size_t>(length));
-  unsigned char* out = der.data();
-  i2d_X509(certificate, &out);
-  return der;
-}
-
 std::string simple_display_name(X509* certificate) {
   return display_name_of(X509_get_subject_name(certificate), certificate);
 }

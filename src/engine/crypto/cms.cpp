@@ -17,16 +17,6 @@ SignFailure system_error(std::string cause) {
   return {SignFailure::Kind::SystemError, code, std::move(cause)};
 }
 
-template <typename Encode, typename Object>
-Der encoded(Encode encode, Object* object) {
-  const int length = encode(object, nullptr);
-  if (length <= 0) return {};
-  Der der(static_cast<size_t>(length));
-  unsigned char* out = der.data();
-  encode(object, &out);
-  return der;
-}
-
 // ESSCertIDv2 of the signer with the default SHA-256: a SEQUENCE of one
 // SEQUENCE of one ESSCertIDv2 holding only the hash.
 Der signing_certificate_v2(X509* certificate) {

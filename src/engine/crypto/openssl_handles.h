@@ -56,7 +56,18 @@ inline Bio memory_bio(std::span<const uint8_t> bytes) {
   return Bio(BIO_new_mem_buf(bytes.data(), static_cast<int>(bytes.size())));
 }
 
-Der der_of(X509* certificate);
+// The DER of `object` through its i2d_ function; empty when it cannot be encoded.
+template <typename Encode, typename Object>
+Der encoded(Encode encode, Object* object) {
+  const int length = encode(object, nullptr);
+  if (length <= 0) return {};
+  Der der(static_cast<size_t>(length));
+  unsigned char* out = der.data();
+  encode(object, &out);
+  return der;
+}
+
+inline Der der_of(X509* certificate) { return encoded(i2d_X509, certificate); }
 // First non-empty of the subject's CN, OU, O, e-mail, the alternative name's
 // e-mail, else the first name entry; at most 255 UTF-16 units.
 std::string simple_display_name(X509* certificate);
