@@ -100,7 +100,7 @@ constexpr CommandId kNotBuilt[] = {
     47, 48, 60, 61,          // text editing (tools, font menu, colour dialog)
     57, 58, 59,              // comparing two documents
     62, 68, 71,              // form fields and redaction
-    63, 72,                  // signing with a certificate
+    72,                      // the visible signature box
 };
 
 bool enabled_by_rule(EnableRule rule, const CommandContext& c) {

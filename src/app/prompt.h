@@ -17,6 +17,7 @@
 #include "app/features/open/password_prompt.h"
 #include "app/features/pages/page_prompts.h"
 #include "app/features/passwords/protect_prompt.h"
+#include "app/features/sign/sign_prompt.h"
 #include "app/features/stamps/stamp_prompt.h"
 #include "app/prompt/pending_output.h"
 #include "app/prompt/prompt_base.h"
@@ -29,7 +30,7 @@ namespace brisvel {
 using PromptKind =
     std::variant<ExtractPrompt, DeletePrompt, RotatePrompt, SplitPrompt, InsertPrompt,
                  SaveImagesPrompt, SaveTextPrompt, ProtectPrompt, OpenPasswordPrompt, NotePrompt,
-                 StampTextPrompt, BookmarkPrompt>;
+                 StampTextPrompt, BookmarkPrompt, SignPasswordPrompt>;
 
 struct Prompt : PromptBase {
   PromptKind kind;

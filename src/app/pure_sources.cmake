@@ -17,4 +17,6 @@ set(BRISVEL_APP_PURE_SOURCES
   features/pages/page_prompts.cpp
   features/print/print_pages.cpp
   features/passwords/protect_prompt.cpp
-  features/stamps/stamp_prompt.cpp)
+  features/stamps/stamp_prompt.cpp
+  features/sign/sign_choices.cpp
+  features/sign/sign_prompt.cpp)

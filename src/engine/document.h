@@ -77,6 +77,11 @@ class DocumentEntry {
   std::optional<std::vector<OutlineItem>>& edited_outline() { return edited_outline_; }
   const std::optional<std::vector<OutlineItem>>& edited_outline() const { return edited_outline_; }
 
+  // Whether a request has changed the document since it was opened: an
+  // unchanged one can be signed as its file lies on disk.
+  bool modified() const { return modified_; }
+  void mark_modified() { modified_ = true; }
+
   // Replaces the content by a document read from `bytes`, which the entry then
   // owns. The open document is untouched when the bytes cannot be read.
   bool reload(std::vector<uint8_t> bytes);
@@ -117,6 +122,7 @@ class DocumentEntry {
   Permissions permissions_ = 0;
   std::unique_ptr<FormEnvironment> form_;
   std::optional<bool> had_object_streams_;
+  bool modified_ = false;
   std::optional<std::vector<OutlineItem>> edited_outline_;
   CacheOps cache_ops_{*this};
   PageCache page_cache_{cache_ops_};

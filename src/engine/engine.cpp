@@ -3,6 +3,7 @@
 #include <new>
 #include <type_traits>
 
+#include "engine/crypto/cms.h"
 #include "engine/fonts/default_font.h"
 #include "engine/ocr/tesseract_recognizer.h"
 #include "engine/ops/annotate.h"
@@ -18,10 +19,13 @@
 #include "engine/ops/print.h"
 #include "engine/ops/recognize.h"
 #include "engine/ops/save.h"
+#include "engine/ops/sign.h"
+#include "engine/ops/signatures.h"
 #include "engine/ops/stamp_text.h"
 #include "engine/ops/undo.h"
 #include "engine/render.h"
 #include "i18n/tr.h"
+#include "platform/curl_transfer.h"
 
 namespace brisvel {
 
@@ -115,6 +119,28 @@ struct RequestDispatch {
   }
 };
 
+namespace {
+
+// A timestamp query goes out over HTTP(S) to the authority's address, 20
+// seconds at most, and its answer is capped before anything reads it.
+std::variant<std::vector<uint8_t>, std::string> post_timestamp_query(
+    const std::string& url, const std::vector<uint8_t>& query) {
+  CurlTransfer transfer;
+  transfer.url = url;
+  transfer.protocols = "http,https";
+  transfer.post_body = query;
+  transfer.content_type = "application/timestamp-query";
+  transfer.max_bytes = crypto::kMaxTimestampResponse;
+  transfer.timeout_seconds = 20;
+  auto answer = curl_transfer(transfer);
+  if (auto* cause = std::get_if<std::string>(&answer)) return std::move(*cause);
+  CurlResponse& response = std::get<CurlResponse>(answer);
+  if (response.status != 200) return "HTTP status " + std::to_string(response.status);
+  return std::move(response.body);
+}
+
+}  // namespace
+
 // The same for the jobs of RunTool: an unbuilt kind still ends the UI's job.
 struct ToolDispatch {
   Engine& engine;
@@ -138,7 +164,9 @@ struct ToolDispatch {
   }
   ToolOutcome operator()(RemovePassword& j) const { return run_remove_password(engine, j); }
   ToolOutcome operator()(MakeSmaller& j) const { return run_make_smaller(engine, j); }
-  ToolOutcome operator()(SignDocument& j) const { return not_built(j); }
+  ToolOutcome operator()(SignDocument& j) const {
+    return run_sign_document(engine, j, post_timestamp_query);
+  }
 
   template <typename Job>
   ToolOutcome not_built(const Job&) const {
@@ -164,6 +192,21 @@ bool names_unknown_document(Engine& engine, const Request& request) {
     return false;
 }
 
+// The requests that may change a document's content (a live edit by its
+// start, as its end names no document); each marks its
+// document as modified before it runs.
+template <typename Request>
+constexpr bool changes_document =
+    std::is_same_v<Request, AddAnnotation> || std::is_same_v<Request, Undo> ||
+    std::is_same_v<Request, MovePage> || std::is_same_v<Request, CropPages> ||
+    std::is_same_v<Request, AddText> || std::is_same_v<Request, InsertImage> ||
+    std::is_same_v<Request, BeginTextEdit> || std::is_same_v<Request, TextEditInput> ||
+    std::is_same_v<Request, TextEditCommand> ||
+    std::is_same_v<Request, RecognizeText> || std::is_same_v<Request, CreateFormField> ||
+    std::is_same_v<Request, Redact> || std::is_same_v<Request, FormClick> ||
+    std::is_same_v<Request, FormChar> || std::is_same_v<Request, FormKeyDown> ||
+    std::is_same_v<Request, FormPaste> || std::is_same_v<Request, ReplaceOutline>;
+
 }  // namespace
 
 void Engine::handle(EngineRequest request) {
@@ -172,6 +215,7 @@ void Engine::handle(EngineRequest request) {
         // Nobody waits for an answer about a document the UI no longer has:
         // such a request does nothing and sends nothing.
         if (names_unknown_document(*this, r)) return;
+        if constexpr (changes_document<std::decay_t<decltype(r)>>) document(r.doc)->mark_modified();
         RequestDispatch{*this}(r);
       },
       request);
@@ -192,6 +236,7 @@ void Engine::open_document(OpenDocument& request) {
   documents_[request.doc] = std::move(entry);  // an entry with the same DocId is closed
   undo_.clear(request.doc);
   send(DocumentOpened{std::move(sizes), request.doc, permissions, has_form});
+  check_signatures(*this, request.path);
 }
 
 void Engine::close_document(DocId doc) {

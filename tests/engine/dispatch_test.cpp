@@ -137,7 +137,7 @@ TEST(Dispatch, AnUnbuiltToolJobStillEndsTheJob) {
                                    ToolKind::ExportImages,  ToolKind::ExportText,
                                    ToolKind::PrintDocument, ToolKind::RecognizeTextToFile,
                                    ToolKind::AddPassword, ToolKind::RemovePassword,
-                                   ToolKind::MakeSmaller};
+                                   ToolKind::MakeSmaller, ToolKind::SignDocument};
     if (std::find(std::begin(kBuilt), std::end(kBuilt), kind) != std::end(kBuilt)) continue;
     SCOPED_TRACE(static_cast<int>(kind));
     const ToolFinished finished = e.only<ToolFinished>(RunTool{std::move(job), ++job_id});

@@ -244,8 +244,13 @@ class Saving : public ::testing::Test {
     ASSERT_TRUE(fixtures::encrypt_with_qpdf(dir_ / "text.pdf", dir_ / "enc_owner.pdf", "", "o"));
   }
 
+  // A signed file's opening is followed by the notice about its signatures.
   void open(DocId doc, const fs::path& path, std::optional<std::string> password = std::nullopt) {
-    e_.only<DocumentOpened>(OpenDocument{path, std::move(password), doc});
+    e_.engine->handle(OpenDocument{path, std::move(password), doc});
+    const std::vector<EngineEvent> sent = e_.events();
+    ASSERT_FALSE(sent.empty());
+    ASSERT_TRUE(std::holds_alternative<DocumentOpened>(sent[0]));
+    for (size_t i = 1; i < sent.size(); ++i) EXPECT_TRUE(std::holds_alternative<Notice>(sent[i]));
   }
 
   const pdfium::PdfiumLibrary& lib() { return e_.engine->lib(); }

@@ -12,6 +12,7 @@
 #include "app/features/smaller/smaller_feature.h"
 #include "app/features/stamps/stamps_feature.h"
 #include "app/features/side_panel/side_panel_feature.h"
+#include "app/features/sign/sign_feature.h"
 #include "app/features/view/view_feature.h"
 
 namespace brisvel {
@@ -32,6 +33,7 @@ std::vector<std::unique_ptr<Feature>> make_features(FeatureHost& host, FeatureRo
   features.push_back(std::make_unique<RecognizeFeature>(host, routes));
   features.push_back(std::make_unique<SmallerFeature>(host, routes));
   features.push_back(std::make_unique<PasswordsFeature>(host, routes));
+  features.push_back(std::make_unique<SignFeature>(host, routes, settings));
   features.push_back(std::make_unique<ViewFeature>(host, routes));
   // Painted over the bars' layer, beside the panes.
   features.push_back(std::make_unique<SidePanelFeature>(host, routes, settings));

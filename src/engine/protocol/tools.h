@@ -100,6 +100,12 @@ struct SignDocument {
   uint32_t page = 0;
   float x = 0, y = 0, w = 0, h = 0;  // display points
   bool timestamp = false;
+  // The PKCS#12 file holding the certificate and its key, and the password
+  // that opens it: in memory only, wiped once the job has read the file.
+  std::filesystem::path certificate_file;
+  std::string password;
+  // Timestamp authorities asked in this order (http or https only).
+  std::vector<std::string> timestamp_urls;
 };
 struct ResizePages {
   static constexpr ToolKind tool_kind = ToolKind::ResizePages;
