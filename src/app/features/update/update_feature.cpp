@@ -14,9 +14,14 @@
 namespace brisvel {
 namespace {
 
-// The publisher's host is fixed by the release; the "UpdateManifest" setting
-// points a build at another server.
-constexpr std::string_view kDefaultManifestUrl = "https://updates.brisvel.invalid/brisvel/update.json";
+// The publisher's manifest is named by the release build
+// (-DBRISVEL_UPDATE_MANIFEST_URL=https://host/brisvel/update.json); the
+// "UpdateManifest" setting points one installation at another server. A build
+// without either never checks by itself, and a manual check fails at once.
+#ifndef BRISVEL_UPDATE_MANIFEST_URL
+#define BRISVEL_UPDATE_MANIFEST_URL ""
+#endif
+constexpr std::string_view kDefaultManifestUrl = BRISVEL_UPDATE_MANIFEST_URL;
 constexpr std::string_view kManifestSetting = "UpdateManifest";
 
 std::string downloading_text() { return std::string(tr("업데이트 받는 중…", "Downloading update…")); }
@@ -48,12 +53,18 @@ UpdateFeature::~UpdateFeature() {
 
 void UpdateFeature::configure(Setup setup) { setup_ = std::move(setup); }
 
+void UpdateFeature::set_window_hooks(std::function<void()> wake, std::function<void()> quit) {
+  setup_.wake = std::move(wake);
+  setup_.quit = std::move(quit);
+}
+
 void UpdateFeature::join_finished() {
   if (!checking_ && check_thread_.joinable()) check_thread_.join();
   if (!downloading_ && download_thread_.joinable()) download_thread_.join();
 }
 
 void UpdateFeature::start_daily_check(std::int64_t now_seconds) {
+  if (setup_.endpoint.manifest_url.empty()) return;
   if (!update_due(now_seconds, settings_.read_text(setting::kLastUpdateCheck),
                   settings_.read_u32(setting::kAutoUpdate)))
     return;

@@ -45,6 +45,8 @@ class UpdateFeature final : public Feature {
   ~UpdateFeature() override;
 
   void configure(Setup setup);
+  // The window's part of the setup; the rest keeps its defaults.
+  void set_window_hooks(std::function<void()> wake, std::function<void()> quit);
   const Setup& setup() const { return setup_; }
 
   // Start-up: the silent check, when "AutoUpdate" allows and a day has passed
