@@ -57,8 +57,11 @@ std::vector<fs::path> folder_pdfs(const fs::path& folder, std::span<const fs::pa
 StartFiles gather_start_files(std::span<const std::string> recent_paths) {
   StartFiles files;
   for (const std::string& path : recent_paths) {
+    // A recent file replaced by a pipe or a device is gone as far as the
+    // previews are concerned: asking the engine for one would block it.
     std::error_code error;
-    if (is_network_path(path) || fs::exists(path, error)) files.recent.emplace_back(path);
+    if (is_network_path(path) || fs::is_regular_file(path, error))
+      files.recent.emplace_back(path);
   }
   if (files.recent.empty()) return files;
   const fs::path& first = files.recent.front();

@@ -36,7 +36,7 @@ struct StartFiles {
   std::vector<std::filesystem::path> in_folder;
 };
 
-// From the recent list's paths: those that exist (network paths unchecked),
+// From the recent list's paths: those that are files (network paths unchecked),
 // and the PDFs of the first one's folder that are not recent themselves.
 StartFiles gather_start_files(std::span<const std::string> recent_paths);
 

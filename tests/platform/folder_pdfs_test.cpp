@@ -85,7 +85,9 @@ TEST(FolderPdfs, StartFilesDropMissingRecentsAndDoNotRepeatThemInTheFolder) {
   touch_at(dir / "new.pdf", 3);
   fs::create_directory(dir / "sub");
   touch_at(dir / "sub/elsewhere.pdf", 4);
+  ASSERT_EQ(::mkfifo((dir / "was_a_file.pdf").c_str(), 0600), 0);
   const std::vector<std::string> recent = {dir / "gone.pdf", dir / "recent.pdf",
+                                           dir / "was_a_file.pdf", dir / "sub",
                                            dir / "sub/elsewhere.pdf"};
   const StartFiles files = gather_start_files(recent);
   EXPECT_EQ(files.recent,
