@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <future>
 #include <mutex>
@@ -35,6 +36,8 @@ struct UpdateFixture : ::testing::Test {
   std::string manifest_version = "1.2.0";
   // Set to hold the manifest's answer back until the test lets it go.
   std::shared_future<void> hold;
+  // The same for the installer.
+  std::shared_future<void> hold_installer;
   std::vector<std::filesystem::path> started;
   std::optional<std::string> start_failure;
   int quits = 0;
@@ -45,11 +48,12 @@ struct UpdateFixture : ::testing::Test {
     setup.download.folder = dir / "updates";
     setup.download.trust.anchor_pem = publisher.root_pem();
     setup.fetch = [this](const CurlTransfer& t) -> std::variant<CurlResponse, std::string> {
-      std::shared_future<void> wait_for;
+      std::shared_future<void> wait_for, wait_for_installer;
       {
         std::lock_guard lock(mutex);
         fetched.push_back(t.url);
         wait_for = hold;
+        wait_for_installer = hold_installer;
       }
       if (t.url.starts_with(kManifestUrl)) {
         if (wait_for.valid()) wait_for.wait();
@@ -59,7 +63,10 @@ struct UpdateFixture : ::testing::Test {
                                  sha256_hex(bytes_of(kInstaller)) + "\"}";
         return CurlResponse{200, bytes_of(body)};
       }
-      if (t.url == kInstallerUrl) return CurlResponse{200, bytes_of(kInstaller)};
+      if (t.url == kInstallerUrl) {
+        if (wait_for_installer.valid()) wait_for_installer.wait();
+        return CurlResponse{200, bytes_of(kInstaller)};
+      }
       if (t.url == kInstallerUrl + ".p7s") return CurlResponse{200, publisher.sign(signer, bytes_of(kInstaller))};
       return std::string("no such file");
     };
@@ -125,6 +132,23 @@ TEST_F(UpdateFixture, AManualCheckDuringASilentOneIsAnsweredAndRunsOnce) {
   EXPECT_EQ(toast(), "You're up to date (1.1.0)");
   EXPECT_EQ(fetches(), 1u);
   EXPECT_FALSE(updates.checking());
+}
+
+TEST_F(UpdateFixture, ACheckDuringADownloadNeitherAsksNorDownloadsAgain) {
+  std::promise<void> release;
+  hold_installer = release.get_future().share();
+  harness.host.yes_no_answers = {true};
+  updates.start_check(false);
+  next_result();
+  EXPECT_TRUE(updates.downloading());
+  harness.app.run_command(command::kCheckUpdates);
+  next_result();
+  EXPECT_EQ(harness.host.questions.size(), 1u);
+  EXPECT_EQ(toast(), "Downloading update…");
+  release.set_value();
+  next_result();
+  EXPECT_EQ(started.size(), 1u);
+  EXPECT_EQ(std::count(fetched.begin(), fetched.end(), kInstallerUrl), 1);
 }
 
 TEST_F(UpdateFixture, NoToTheOfferDownloadsNothing) {

@@ -142,7 +142,7 @@ void UpdateFeature::deliver() {
         if (manual) host_.show_toast(result->message);
         break;
       case UpdateCheckResult::Kind::Available:
-        offer(result->info);
+        offer(result->info, manual);
         break;
     }
   }
@@ -155,8 +155,13 @@ void UpdateFeature::deliver() {
   }
 }
 
-void UpdateFeature::offer(const UpdateInfo& info) {
-  if (question_open_ || downloading_) return;
+void UpdateFeature::offer(const UpdateInfo& info, bool manual) {
+  // The question already open is the answer to this check too.
+  if (question_open_) return;
+  if (downloading_) {
+    if (manual) host_.show_toast(downloading_text());
+    return;
+  }
   question_open_ = true;
   const bool yes = host_.host().ask_yes_no(question_text(info));
   question_open_ = false;

@@ -62,7 +62,8 @@ class UpdateFeature final : public Feature {
   const std::optional<std::filesystem::path>& kept_installer() const { return kept_path_; }
 
  private:
-  void offer(const UpdateInfo& info);
+  // `manual`: the user asked, so a download already under way is named.
+  void offer(const UpdateInfo& info, bool manual);
   void start_download(const UpdateInfo& info);
   void install(const std::filesystem::path& installer);
   void show_progress();
