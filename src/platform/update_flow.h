@@ -33,7 +33,8 @@ struct UpdateEndpoint {
   std::string manifest_url;
   std::string language;  // the UI language's code
   std::string protocols = "https";
-  int timeout_seconds = 600;
+  // A few kilobytes: a minute is plenty, and closing the program waits for it.
+  int timeout_seconds = 60;
 };
 
 // "Download failed" for any failed transfer or HTTP status other than 2xx;
