@@ -112,6 +112,22 @@ std::optional<std::string> start_update_installer(const std::filesystem::path& i
   return std::nullopt;
 }
 
+void remove_stale_installers(const std::filesystem::path& folder,
+                             std::string_view current_version) {
+  constexpr std::string_view kPrefix = "brisvel-Setup-", kSuffix = ".run";
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with(kPrefix) || !name.ends_with(kSuffix)) continue;
+    const std::string_view version = std::string_view(name).substr(
+        kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
+    std::error_code ignored;
+    if (compare_versions(version, current_version) <= 0 && !it->is_directory(ignored))
+      std::filesystem::remove(it->path(), ignored);
+  }
+}
+
 std::filesystem::path default_update_folder() {
   return std::filesystem::path(cache_home()) / "brisvel" / "updates";
 }

@@ -73,6 +73,12 @@ UpdateDownloadResult download_update(const UpdateInfo& info, const UpdateDownloa
 // without waiting for it. The system's text when it cannot be started.
 std::optional<std::string> start_update_installer(const std::filesystem::path& installer);
 
+// Deletes the installers in `folder` for versions not newer than
+// `current_version`: once the update ran, its installer only takes up room.
+// Other files are left alone.
+void remove_stale_installers(const std::filesystem::path& folder,
+                             std::string_view current_version);
+
 // "brisvel/updates" under the user's cache folder ($XDG_CACHE_HOME or ~/.cache).
 std::filesystem::path default_update_folder();
 

@@ -232,6 +232,18 @@ TEST(UpdateFolder, IsMadePrivateAndRefusesALink) {
   EXPECT_TRUE(std::holds_alternative<std::string>(prepare_update_folder(link)));
 }
 
+TEST(UpdateInstaller, OnlyInstallersOfOlderOrTheCurrentVersionAreRemoved) {
+  TempDir dir;
+  for (const char* name : {"brisvel-Setup-1.0.run", "brisvel-Setup-1.1.0.run",
+                           "brisvel-Setup-1.1.1.run", "brisvel-Setup-2.run", "notes.txt",
+                           "other-Setup-1.0.run"})
+    testing::write_file(dir / name, "x");
+  remove_stale_installers(dir.path(), "1.1");
+  EXPECT_EQ(testing::list_folder(dir.path()),
+            "brisvel-Setup-1.1.1.run brisvel-Setup-2.run notes.txt other-Setup-1.0.run");
+  remove_stale_installers(dir / "missing", "1.1");  // a folder not made yet is no error
+}
+
 TEST(UpdateInstaller, AFileThatCannotRunGivesTheSystemsText) {
   TempDir dir;
   EXPECT_EQ(start_update_installer(dir / "missing.run"),

@@ -79,6 +79,7 @@ void start_updates(App& app, MainWidget& window, std::function<void()> quit) {
                                   Qt::QueuedConnection);
       },
       std::move(quit));
+  updates->remove_old_installers();
   updates->start_daily_check(std::time(nullptr));
 }
 

@@ -63,6 +63,10 @@ void UpdateFeature::join_finished() {
   if (!downloading_ && download_thread_.joinable()) download_thread_.join();
 }
 
+void UpdateFeature::remove_old_installers() {
+  remove_stale_installers(setup_.download.folder, kCurrentVersion);
+}
+
 void UpdateFeature::start_daily_check(std::int64_t now_seconds) {
   if (setup_.endpoint.manifest_url.empty()) return;
   if (!update_due(now_seconds, settings_.read_text(setting::kLastUpdateCheck),

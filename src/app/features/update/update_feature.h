@@ -53,6 +53,8 @@ class UpdateFeature final : public Feature {
   // since "LastUpdateCheck" (stored now, whatever the outcome).
   void start_daily_check(std::int64_t now_seconds);
   void start_check(bool manual);
+  // Start-up: installers of this version or older have done their work.
+  void remove_old_installers();
   // UI thread: applies whatever the workers left.
   void deliver();
 
