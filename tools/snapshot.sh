@@ -7,7 +7,7 @@
 #               cmd:ID  (runs command ID as choosing it in the context menu does)
 #          --answer VALUE (dialogs, in order; the print dialog takes a PDF path and prints
 #                          every page into that file, "cancel" cancels any dialog)
-#          --print-state  (tab_count, active_tab, pages, current_page, zoom, view_mode,
+#          --print-state  (tab_count, active_tab, start (cards shown with no tab), pages, current_page, zoom, view_mode,
 #                          find while the find bar is open, toast, prompt, prompt_text)
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"

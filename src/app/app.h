@@ -165,6 +165,13 @@ class App final : public FeatureHost {
   void set_zoom_factor(float factor);
   void go_to_page(uint32_t page);
   void change_active_view(const std::function<void(TabView&, const Viewport&)>& change) override;
+  RectD client_area() const override { return {0, 0, client_width_, client_height_}; }
+  HoverRegion hover() const override { return bar_state_.hover; }
+  void open_document(const std::filesystem::path& path) override { open_file(path); }
+  void push_preview(PreviewItem item) override { queue_->push_preview(std::move(item)); }
+  BitmapHandle make_picture(Pixels pixels, uint32_t width, uint32_t height) override {
+    return make_picture_(std::move(pixels), width, height);
+  }
 
   // A wheel turn over the client point (x, y): the pane under it scrolls, or
   // the active tab's when the pointer is over the chrome; Shift turns it

@@ -75,6 +75,7 @@ bool is_bar_element(HoverKind kind) {
     case HoverKind::NewDocument:
     case HoverKind::MenuButton:
     case HoverKind::ToolbarButton:
+    case HoverKind::StartOpen:
       return true;
     default:
       return false;
@@ -283,6 +284,7 @@ BarAction bar_click(HoverRegion region, const BarScene& scene) {
       if (region.index < scene.tabs.size()) return {Kind::CloseTab, region.index};
       return {};
     case HoverKind::NewDocument:
+    case HoverKind::StartOpen:
       return {Kind::RunCommand, 0, command::kOpen};
     case HoverKind::MenuButton:
       return {Kind::OpenMenu};

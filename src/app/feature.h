@@ -19,6 +19,7 @@
 #include "app/tab.h"
 #include "engine/protocol.h"
 #include "view/panes.h"
+#include "view/render_cache.h"
 
 namespace brisvel {
 
@@ -98,6 +99,16 @@ class FeatureHost {
   // out and repaints.
   virtual void change_active_view(
       const std::function<void(TabView&, const Viewport&)>& change) = 0;
+  // The whole client area in device pixels, chrome included.
+  virtual RectD client_area() const = 0;
+  // What the pointer is over (bar elements and the start screen's regions).
+  virtual HoverRegion hover() const = 0;
+  // Opens a document in a new tab (or shows the tab that has it).
+  virtual void open_document(const std::filesystem::path& path) = 0;
+  // Asks the engine for a page-one preview of a file that is not open.
+  virtual void push_preview(PreviewItem item) = 0;
+  // Engine pixels as a picture the canvas draws.
+  virtual BitmapHandle make_picture(Pixels pixels, uint32_t width, uint32_t height) = 0;
 
  protected:
   ~FeatureHost() = default;

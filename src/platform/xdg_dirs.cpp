@@ -51,6 +51,11 @@ std::string data_home() {
   return under_home(".local/share");
 }
 
+std::string cache_home() {
+  if (auto dir = absolute_env("XDG_CACHE_HOME")) return *dir;
+  return under_home(".cache");
+}
+
 std::optional<std::string> runtime_folder() { return absolute_env("XDG_RUNTIME_DIR"); }
 
 }  // namespace brisvel

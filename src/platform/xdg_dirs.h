@@ -18,6 +18,9 @@ std::string config_home();
 // $XDG_DATA_HOME, or ~/.local/share.
 std::string data_home();
 
+// $XDG_CACHE_HOME, or ~/.cache.
+std::string cache_home();
+
 // $XDG_RUNTIME_DIR when it is set and absolute; there is no fallback here
 // because the callers each need a different one.
 std::optional<std::string> runtime_folder();

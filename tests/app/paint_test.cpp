@@ -403,9 +403,12 @@ TEST(Paint, ToastPillGeometry) {
       return format == TextFormat::Body ? 44.0 : 500.0;
     };
     f.app.show_toast("Saved");
-    const Calls expected{"clear " + describe(kLightBackground),
-                         round_fill(c.pill, c.radius, kToastFill), text("Saved", c.pill, kWhite)};
-    EXPECT_EQ(f.frame(), expected);
+    // With no tab the start screen lies under the toast; the toast is drawn last.
+    const Calls frame = f.frame();
+    ASSERT_GE(frame.size(), 3u);
+    EXPECT_EQ(frame.front(), "clear " + describe(kLightBackground));
+    const Calls expected{round_fill(c.pill, c.radius, kToastFill), text("Saved", c.pill, kWhite)};
+    EXPECT_EQ(Calls(frame.end() - 2, frame.end()), expected);
   }
 }
 

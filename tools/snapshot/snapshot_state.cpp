@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "app/features/find/find_feature.h"
 #include "app/features/side_panel/side_panel_feature.h"
+#include "app/features/start/start_feature.h"
 #include "text/find_state.h"
 
 namespace brisvel {
@@ -34,6 +35,8 @@ std::string snapshot_state(App& app) {
   const Tab* tab = app.active_tab();
   line(out, "tab_count: ", std::to_string(app.tabs().size()));
   line(out, "active_tab: ", tab ? tab->title : "");
+  if (const StartFeature* start = app.feature<StartFeature>(); start && app.tabs().empty())
+    line(out, "start: ", std::to_string(start->shown_cards()));
   if (tab) line(out, "pages: ", std::to_string(tab->view.page_count()));
   if (tab && tab->load_state == LoadState::Ready) {
     // In degrees, as a PDF's /Rotate spells them.

@@ -11,6 +11,8 @@
 #include "app/features/selection/selection_feature.h"
 #include "app/features/smaller/smaller_feature.h"
 #include "app/features/stamps/stamps_feature.h"
+#include "app/features/start/start_feature.h"
+#include "app/features/update/update_feature.h"
 #include "app/features/side_panel/side_panel_feature.h"
 #include "app/features/sign/sign_feature.h"
 #include "app/features/view/view_feature.h"
@@ -37,6 +39,8 @@ std::vector<std::unique_ptr<Feature>> make_features(FeatureHost& host, FeatureRo
   features.push_back(std::make_unique<ViewFeature>(host, routes));
   // Painted over the bars' layer, beside the panes.
   features.push_back(std::make_unique<SidePanelFeature>(host, routes, settings));
+  features.push_back(std::make_unique<StartFeature>(host, routes, settings));
+  features.push_back(std::make_unique<UpdateFeature>(host, routes, settings));
   return features;
 }
 

@@ -111,6 +111,13 @@ int main(int argc, char** argv) {
   window.update_client_size();
 
   open_initial_documents(app, command.files, settings);
+  // The installer replaces the program's files: the window goes as on closing,
+  // without the unsaved-changes question, which the update asked already.
+  start_updates(app, window, [&] {
+    save_once();
+    program.stop_engine();
+    QCoreApplication::exit(0);
+  });
   const int code = qt.exec();
   save_once();
   program.stop_engine();

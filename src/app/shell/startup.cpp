@@ -5,10 +5,12 @@
 #include <QLocale>
 #include <QScreen>
 #include <QTranslator>
+#include <ctime>
 
 #include "app/app.h"
 #include "app/shell/desktop.h"
 #include "app/shell/main_widget.h"
+#include "app/features/update/update_feature.h"
 #include "i18n/language.h"
 #include "platform/desktop_entry.h"
 #include "platform/hand_over_frame.h"
@@ -65,6 +67,20 @@ void open_initial_documents(App& app, const std::vector<std::string>& files,
   if (!plan.activate) return;
   for (size_t i = 0; i < app.tabs().size(); ++i)
     if (app.tabs()[i]->path == *plan.activate) app.activate_tab(i);
+}
+
+void start_updates(App& app, MainWidget& window, std::function<void()> quit) {
+  UpdateFeature* updates = app.feature<UpdateFeature>();
+  if (!updates) return;
+  // Workers wake the window; their results are taken on its thread.
+  updates->set_window_hooks(
+      [&window, updates] {
+        QMetaObject::invokeMethod(&window, [updates] { updates->deliver(); },
+                                  Qt::QueuedConnection);
+      },
+      std::move(quit));
+  updates->remove_old_installers();
+  updates->start_daily_check(std::time(nullptr));
 }
 
 std::unique_ptr<HandOverServer> listen_for_hand_over(App& app, MainWidget& window,

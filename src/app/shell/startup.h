@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,10 @@ bool apply_placement(MainWidget& window, const SettingsStore& settings);
 // Opens the files given, or the last session when there are none.
 void open_initial_documents(App& app, const std::vector<std::string>& files,
                             const SettingsStore& settings);
+
+// The update feature's window hooks, then the daily check when it is due.
+// `quit` ends the program as closing the window does, without its question.
+void start_updates(App& app, MainWidget& window, std::function<void()> quit);
 
 // Listens for files handed over by a second start.
 std::unique_ptr<HandOverServer> listen_for_hand_over(App& app, MainWidget& window,
