@@ -135,7 +135,9 @@ PairMarks mark_changed_pair(const ComparePage& page_a, const PageTokens& tokens_
       changed_items(tokens_a.tokens.size(), tokens_b.tokens.size(), [&](size_t i, size_t j) {
         return tokens_a.tokens[i].text == tokens_b.tokens[j].text;
       });
-  return {token_rects(page_a, tokens_a, changed.a), token_rects(page_b, tokens_b, changed.b)};
+  return {token_rects(page_a, tokens_a, changed.a), token_rects(page_b, tokens_b, changed.b),
+          static_cast<size_t>(std::count(changed.a.begin(), changed.a.end(), true)),
+          static_cast<size_t>(std::count(changed.b.begin(), changed.b.end(), true))};
 }
 
 ComparedDocuments compare_documents(std::span<const ComparePage> a,
@@ -146,18 +148,24 @@ ComparedDocuments compare_documents(std::span<const ComparePage> a,
   for (const ComparePage& page : a) tokens_a.push_back(page_tokens(page));
   for (const ComparePage& page : b) tokens_b.push_back(page_tokens(page));
   std::map<uint32_t, std::vector<RectF>> marks_a, marks_b;
+  size_t changed_a = 0, changed_b = 0;
   for (const PagePairing& pair : align_pages(tokens_a, tokens_b)) {
     if (pair.a && pair.b) {
-      PairMarks marks = mark_changed_pair(a[*pair.a], tokens_a[*pair.a], b[*pair.b], tokens_b[*pair.b]);
+      PairMarks marks =
+          mark_changed_pair(a[*pair.a], tokens_a[*pair.a], b[*pair.b], tokens_b[*pair.b]);
       marks_a[*pair.a] = std::move(marks.a);
       marks_b[*pair.b] = std::move(marks.b);
+      changed_a += marks.changed_a;
+      changed_b += marks.changed_b;
     } else if (pair.a) {
       marks_a[*pair.a] = {whole_page(a[*pair.a])};
+      changed_a += tokens_a[*pair.a].tokens.size();
     } else if (pair.b) {
       marks_b[*pair.b] = {whole_page(b[*pair.b])};
+      changed_b += tokens_b[*pair.b].tokens.size();
     }
   }
-  return {differences_of(marks_a), differences_of(marks_b)};
+  return {differences_of(marks_a), differences_of(marks_b), changed_a, changed_b};
 }
 
 }  // namespace brisvel

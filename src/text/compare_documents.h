@@ -55,6 +55,7 @@ std::vector<PagePairing> align_pages(std::span<const PageTokens> a, std::span<co
 // but no usable box is marked whole, so a difference is never lost.
 struct PairMarks {
   std::vector<RectF> a, b;
+  size_t changed_a = 0, changed_b = 0;  // tokens
 };
 PairMarks mark_changed_pair(const ComparePage& page_a, const PageTokens& tokens_a,
                             const ComparePage& page_b, const PageTokens& tokens_b);
@@ -62,6 +63,8 @@ PairMarks mark_changed_pair(const ComparePage& page_a, const PageTokens& tokens_
 struct ComparedDocuments {
   // Only pages with at least one rectangle, in page order.
   std::vector<TextDifference> a, b;
+  // Tokens without a partner on each side; a page standing alone counts all of its own.
+  size_t changed_tokens_a = 0, changed_tokens_b = 0;
 };
 ComparedDocuments compare_documents(std::span<const ComparePage> a, std::span<const ComparePage> b);
 

@@ -241,6 +241,8 @@ TEST(CompareDocuments, ReportsOnlyMarkedPagesOnEachSide) {
   EXPECT_EQ(result.b[0].page, 1u);
   EXPECT_EQ(result.b[1].page, 2u);
   EXPECT_EQ(result.b[1].rects, (std::vector<RectF>{{0, 0, 200, 300}}));
+  EXPECT_EQ(result.changed_tokens_a, 1u);
+  EXPECT_EQ(result.changed_tokens_b, 2u) << "a changed word and the inserted page's word";
 
   const ComparedDocuments same = compare_documents(a, a);
   EXPECT_TRUE(same.a.empty() && same.b.empty());
