@@ -12,14 +12,8 @@ namespace {
 
 using fixtures::FixtureDocument;
 using fixtures::TempDir;
+using testing::only_of;
 
-template <typename Event>
-std::vector<Event> only_of(const std::vector<EngineEvent>& events) {
-  std::vector<Event> out;
-  for (const auto& event : events)
-    if (const auto* e = std::get_if<Event>(&event)) out.push_back(*e);
-  return out;
-}
 
 FixtureDocument document(std::initializer_list<std::string> pages) {
   FixtureDocument doc;
