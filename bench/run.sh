@@ -11,7 +11,8 @@ cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRISVEL_TESTS=OF
   -DBRISVEL_APP=ON -DBRISVEL_BENCH=ON >/dev/null
 cmake --build build/bench -j 2 --target render_bench view_bench find_bench font_bench pages_bench \
   export_bench print_bench open_bench ocr_bench smaller_bench stamp_bench thumbs_bench \
-  brisvel-snapshot >&2
+  brisvel-snapshot \
+  compare_bench >&2
 args=()
 for f in "$@"; do args+=("$(realpath "$f")"); done
 build/bench/bench/render_bench "${args[@]}"
@@ -36,3 +37,5 @@ build/bench/bench/thumbs_bench
 if [ ${#args[@]} -gt 0 ]; then
   bash bench/scroll_peers.sh build/bench/tools/snapshot/brisvel-snapshot "${args[@]}"
 fi
+# Two generated 300-page documents compared: 20 changed words on 10 pages, and every footer.
+build/bench/bench/compare_bench

@@ -298,6 +298,7 @@ PaneSetup App::pane_setup() const {
   setup.side_panel_hidden = std::none_of(features_.begin(), features_.end(),
                                          [](const auto& f) { return f->side_panel_open(); });
   setup.active_tab_ready = !tabs_.empty() && tabs_[setup.active_tab]->load_state == LoadState::Ready;
+  for (const auto& feature : features_) feature->fill_pane_setup(setup);
   return setup;
 }
 
@@ -327,6 +328,7 @@ Viewport App::viewport_of(size_t tab) const {
 }
 
 void App::layout_and_schedule() {
+  for (const auto& feature : features_) feature->before_layout();
   std::vector<PaneRenderInput> inputs;
   for (const Pane& pane : panes()) {
     if (pane.tab >= tabs_.size()) continue;

@@ -95,9 +95,7 @@ constexpr std::array<CommandInfo, kLastCommand> kCommands{{
 // removes its ids here and nothing else changes: menus, keys and the toolbar
 // follow command_state.
 constexpr CommandId kNotBuilt[] = {
-    13, 14, 15, 16,          // side-by-side view, presentation and full screen
     47, 48, 60, 61,          // text editing (tools, font menu, colour dialog)
-    57, 58, 59,              // comparing two documents
     62, 68, 71,              // form fields and redaction
     72,                      // the visible signature box
 };

@@ -122,6 +122,8 @@ class Feature {
   virtual void fill_context(CommandContext& /*context*/) const {}
   virtual void fill_modes(UiModes& /*modes*/) const {}
   virtual void fill_bar_scene(BarScene& /*scene*/) const {}
+  // How the document area is cut into panes (side by side, presentation).
+  virtual void fill_pane_setup(PaneSetup& /*setup*/) const {}
 
   // ---- the pointer ----
   // The gesture a press starts, or none to let the next feature try.
@@ -153,6 +155,8 @@ class Feature {
   virtual void put_down_tool() {}
   // The pages each pane shows changed: what to fetch for them.
   virtual void renders_planned(const RenderPlan& /*plan*/) {}
+  // Each relayout starts here: a view that follows another moves first.
+  virtual void before_layout() {}
 
   // ---- the side panel ----
   // The panel is wanted (it still hides in a narrow window or presentation).

@@ -39,6 +39,9 @@ class UiHost {
   virtual std::u16string clipboard_text() = 0;
   virtual void set_clipboard_text(const std::string& utf8) = 0;
   virtual void bring_to_front() = 0;
+  // On: the window covers its screen without a frame, remembering how it was.
+  // Off: it comes back exactly as it was, maximised or at its old geometry.
+  virtual void set_full_screen(bool /*on*/) {}
 };
 
 }  // namespace brisvel

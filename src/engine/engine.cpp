@@ -7,6 +7,7 @@
 #include "engine/fonts/default_font.h"
 #include "engine/ocr/tesseract_recognizer.h"
 #include "engine/ops/annotate.h"
+#include "engine/ops/compare.h"
 #include "engine/ops/export.h"
 #include "engine/ops/make_smaller.h"
 #include "engine/ops/insert_image.h"
@@ -101,7 +102,7 @@ struct RequestDispatch {
   void operator()(EndTextEdit& r) const { not_built(r); }
   void operator()(RecognizeText& r) const { handle_recognize_text(engine, r); }
   void operator()(CreateFormField& r) const { not_built(r); }
-  void operator()(CompareDocuments& r) const { not_built(r); }
+  void operator()(CompareDocuments& r) const { handle_compare_documents(engine, r); }
   void operator()(Redact& r) const { not_built(r); }
   void operator()(FormClick& r) const { not_built(r); }
   void operator()(FormChar& r) const { not_built(r); }

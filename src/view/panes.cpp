@@ -50,4 +50,20 @@ RectD tab_viewport(const PaneSetup& setup, std::size_t tab) {
   return document_area(setup);
 }
 
+std::optional<std::size_t> side_by_side_partner(std::size_t tab_count, std::size_t active) {
+  if (tab_count < 2 || active >= tab_count) return std::nullopt;
+  return active + 1 < tab_count ? active + 1 : active - 1;
+}
+
+std::optional<SideBySideMarks> side_by_side_marks(const std::vector<Pane>& shown,
+                                                  std::size_t active_tab, double ui_scale) {
+  if (shown.size() != 2) return std::nullopt;
+  const RectD& left = shown[0].rect;
+  SideBySideMarks marks{{left.right(), left.y, shown[1].rect.x - left.right(), left.h}, {}};
+  for (const Pane& pane : shown)
+    if (pane.tab == active_tab)
+      marks.active_bar = RectD{pane.rect.x, pane.rect.y, pane.rect.w, dip_px(2, ui_scale)};
+  return marks;
+}
+
 }  // namespace brisvel

@@ -44,4 +44,19 @@ std::vector<Pane> panes(const PaneSetup& setup);
 // The tab's pane, or the whole document area for a tab that has no pane.
 RectD tab_viewport(const PaneSetup& setup, std::size_t tab);
 
+// The tab shown beside the active one when side-by-side view starts: the next
+// tab, or the previous one when the active tab is the last; none with fewer
+// than two tabs.
+std::optional<std::size_t> side_by_side_partner(std::size_t tab_count, std::size_t active);
+
+// What marks two panes: the strip between them, and a bar along the top of the
+// active tab's pane (none when the active tab is not one of the two).
+struct SideBySideMarks {
+  RectD divider;
+  std::optional<RectD> active_bar;
+};
+// None unless two panes are shown.
+std::optional<SideBySideMarks> side_by_side_marks(const std::vector<Pane>& shown,
+                                                  std::size_t active_tab, double ui_scale);
+
 }  // namespace brisvel

@@ -523,7 +523,9 @@ TEST(BarClick, EachElementsAction) {
       {"an enabled button",
        {K::ToolbarButton, item_of(command::kZoomIn)},
        {A::RunCommand, 0, command::kZoomIn}},
-      {"a button whose feature is missing", {K::ToolbarButton, item_of(command::kCompare)}, {}},
+      {"a button its rule disables (nothing to undo)",
+       {K::ToolbarButton, item_of(command::kUndo)},
+       {}},
       {"a separator's index", {K::ToolbarButton, 3}, {}},
       {"a pane", {K::Pane, 0}, {}},
   };

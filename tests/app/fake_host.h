@@ -86,6 +86,9 @@ struct FakeHost : UiHost {
   void set_clipboard_text(const std::string& utf8) override { copied = utf8; }
   std::string copied;
   void bring_to_front() override { ++brought_to_front; }
+  // Every full-screen change asked of the window, in order.
+  std::vector<bool> full_screen_changes;
+  void set_full_screen(bool on) override { full_screen_changes.push_back(on); }
 
  private:
   template <typename T>

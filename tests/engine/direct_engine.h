@@ -19,6 +19,15 @@ inline std::shared_ptr<const pdfium::PdfiumLibrary> pdfium_for_tests() {
   return std::get<std::shared_ptr<const pdfium::PdfiumLibrary>>(loaded);
 }
 
+// The events of one type among those sent, in order.
+template <typename Event>
+std::vector<Event> only_of(const std::vector<EngineEvent>& events) {
+  std::vector<Event> out;
+  for (const auto& event : events)
+    if (const auto* e = std::get_if<Event>(&event)) out.push_back(*e);
+  return out;
+}
+
 struct DirectEngine {
   std::shared_ptr<EventChannel> channel = std::make_shared<EventChannel>();
   EventSink sink{channel, [] {}};

@@ -18,18 +18,12 @@ namespace {
 using fixtures::FixtureDocument;
 using fixtures::TempDir;
 using testing::units_at;
+using testing::only_of;
 using testing::write_with_unicode_fonts;
 namespace fs = std::filesystem;
 
 // ---- Helpers -----------------------------------------------------------------------------
 
-template <typename Event>
-std::vector<Event> only_of(const std::vector<EngineEvent>& events) {
-  std::vector<Event> out;
-  for (const auto& event : events)
-    if (const auto* e = std::get_if<Event>(&event)) out.push_back(*e);
-  return out;
-}
 
 std::u32string visible(const PageTextLoaded& text) {
   std::u32string out;

@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "app/app.h"
+#include "app/features/compare/compare_feature.h"
 #include "app/features/find/find_feature.h"
+#include "app/features/presentation/presentation_feature.h"
 #include "app/features/side_panel/side_panel_feature.h"
 #include "app/features/start/start_feature.h"
 #include "text/find_state.h"
@@ -62,6 +64,14 @@ std::string snapshot_state(App& app) {
   if (const FindFeature* find = app.feature<FindFeature>(); find && find->bar_open())
     line(out, "find: ",
          counter_text(find->state(), tab ? std::optional<DocId>(tab->doc_id) : std::nullopt));
+  line(out, "panes: ", std::to_string(app.panes().size()));
+  if (const PresentationFeature* screen = app.feature<PresentationFeature>()) {
+    line(out, "presentation: ", screen->mode() == ScreenMode::Presentation ? "on" : "off");
+    line(out, "fullscreen: ", screen->mode() == ScreenMode::FullScreen ? "on" : "off");
+  }
+  if (const CompareFeature* compare = app.feature<CompareFeature>())
+    if (const auto words = compare->changed_words())
+      line(out, "compare: ", std::to_string(words->first) + "/" + std::to_string(words->second));
   line(out, "toast: ", app.toast() ? *app.toast() : "");
   if (const auto& prompt = app.prompt()) {
     line(out, "prompt: ", prompt->title);

@@ -1,10 +1,12 @@
 #include "app/features/features.h"
 
 #include "app/features/annotate/annotate_feature.h"
+#include "app/features/compare/compare_feature.h"
 #include "app/features/export/export_feature.h"
 #include "app/features/find/find_feature.h"
 #include "app/features/pages/pages_feature.h"
 #include "app/features/passwords/passwords_feature.h"
+#include "app/features/presentation/presentation_feature.h"
 #include "app/features/print/print_feature.h"
 #include "app/features/recognize/recognize_feature.h"
 #include "app/features/save/save_feature.h"
@@ -13,6 +15,7 @@
 #include "app/features/stamps/stamps_feature.h"
 #include "app/features/start/start_feature.h"
 #include "app/features/update/update_feature.h"
+#include "app/features/side_by_side/side_by_side_feature.h"
 #include "app/features/side_panel/side_panel_feature.h"
 #include "app/features/sign/sign_feature.h"
 #include "app/features/view/view_feature.h"
@@ -22,8 +25,12 @@ namespace brisvel {
 std::vector<std::unique_ptr<Feature>> make_features(FeatureHost& host, FeatureRoutes& routes,
                                                     SettingsStore& settings) {
   std::vector<std::unique_ptr<Feature>> features;
-  // Find hits are painted under the selection.
+  // A presentation takes every press in a pane: a click steps to the next page.
+  features.push_back(std::make_unique<PresentationFeature>(host, routes));
+  auto side_by_side = std::make_unique<SideBySideFeature>(host, routes, settings);
+  // Find hits and comparison marks are painted under the selection.
   features.push_back(std::make_unique<FindFeature>(host, routes));
+  features.push_back(std::make_unique<CompareFeature>(host, routes, *side_by_side));
   // A current tool takes presses before text selection, and selection before panning.
   features.push_back(std::make_unique<PagesFeature>(host, routes));
   features.push_back(std::make_unique<AnnotateFeature>(host, routes));
@@ -41,6 +48,8 @@ std::vector<std::unique_ptr<Feature>> make_features(FeatureHost& host, FeatureRo
   features.push_back(std::make_unique<SidePanelFeature>(host, routes, settings));
   features.push_back(std::make_unique<StartFeature>(host, routes, settings));
   features.push_back(std::make_unique<UpdateFeature>(host, routes, settings));
+  // The divider and the active pane's bar.
+  features.push_back(std::move(side_by_side));
   return features;
 }
 

@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 
+#include "app/shell/window_screen.h"
 #include "app/ui_host.h"
 
 namespace brisvel {
@@ -52,6 +53,8 @@ class MainWidget final : public QWidget, public UiHost {
   std::u16string clipboard_text() override;
   void set_clipboard_text(const std::string& utf8) override;
   void bring_to_front() override;
+  void set_full_screen(bool on) override;
+  const WindowScreen& screen_state() const { return screen_; }
 
  protected:
   bool event(QEvent* event) override;
@@ -79,6 +82,7 @@ class MainWidget final : public QWidget, public UiHost {
   std::function<void()> on_close_;
   bool closed_ = false;
   bool screen_watched_ = false;
+  WindowScreen screen_;
   QMetaObject::Connection screen_dpi_watch_;
   std::optional<std::deque<std::string>> answers_;
   std::function<void(const char*)> on_unanswered_;

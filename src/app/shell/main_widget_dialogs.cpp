@@ -144,6 +144,10 @@ void MainWidget::set_clipboard_text(const std::string& utf8) {
   QGuiApplication::clipboard()->setText(QString::fromStdString(utf8));
 }
 
+void MainWidget::set_full_screen(bool on) {
+  on ? screen_.enter(*this) : screen_.leave(*this);
+}
+
 void MainWidget::bring_to_front() {
   setWindowState(windowState() & ~Qt::WindowMinimized);
   raise();

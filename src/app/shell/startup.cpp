@@ -101,7 +101,9 @@ std::unique_ptr<HandOverServer> listen_for_hand_over(App& app, MainWidget& windo
 
 void save_state(App& app, MainWidget& window, SettingsStore& settings) {
   app.save_session();
-  const QByteArray geometry = window.saveGeometry();
+  // Leaving from full screen, the window is remembered as it was before it.
+  const QByteArray geometry =
+      window.screen_state().entered() ? window.screen_state().geometry() : window.saveGeometry();
   settings.write_bytes(setting::kPlacement,
                        Bytes(reinterpret_cast<const uint8_t*>(geometry.constData()),
                              reinterpret_cast<const uint8_t*>(geometry.constData()) + geometry.size()));

@@ -21,6 +21,8 @@ struct CompareResult {
   static constexpr EventKind event_kind = EventKind::CompareResult;
   DocId doc = 0;
   std::vector<TextDifference> differences;
+  // The words (and single signs) of this document that have no partner in the other.
+  uint64_t changed_words = 0;
 };
 
 }  // namespace brisvel
