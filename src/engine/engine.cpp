@@ -7,6 +7,7 @@
 #include "engine/ocr/tesseract_recognizer.h"
 #include "engine/ops/annotate.h"
 #include "engine/ops/export.h"
+#include "engine/ops/form_fill.h"
 #include "engine/ops/make_smaller.h"
 #include "engine/ops/insert_image.h"
 #include "engine/ops/outline.h"
@@ -17,6 +18,7 @@
 #include "engine/ops/passwords.h"
 #include "engine/ops/print.h"
 #include "engine/ops/recognize.h"
+#include "engine/ops/redact.h"
 #include "engine/ops/save.h"
 #include "engine/ops/stamp_text.h"
 #include "engine/ops/undo.h"
@@ -98,12 +100,12 @@ struct RequestDispatch {
   void operator()(RecognizeText& r) const { handle_recognize_text(engine, r); }
   void operator()(CreateFormField& r) const { not_built(r); }
   void operator()(CompareDocuments& r) const { not_built(r); }
-  void operator()(Redact& r) const { not_built(r); }
-  void operator()(FormClick& r) const { not_built(r); }
-  void operator()(FormChar& r) const { not_built(r); }
-  void operator()(FormKeyDown& r) const { not_built(r); }
-  void operator()(FormPaste& r) const { not_built(r); }
-  void operator()(FormKillFocus& r) const { not_built(r); }
+  void operator()(Redact& r) const { handle_redact(engine, r); }
+  void operator()(FormClick& r) const { handle_form_click(engine, r); }
+  void operator()(FormChar& r) const { handle_form_char(engine, r); }
+  void operator()(FormKeyDown& r) const { handle_form_key_down(engine, r); }
+  void operator()(FormPaste& r) const { handle_form_paste(engine, r); }
+  void operator()(FormKillFocus& r) const { handle_form_kill_focus(engine, r); }
   void operator()(ReplaceOutline& r) const { handle_replace_outline(engine, r); }
 
   template <typename Request>

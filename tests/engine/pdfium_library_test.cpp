@@ -58,7 +58,7 @@ TEST(LoadPdfium, TheShippedLibraryHasEveryEntryPoint) {
       << failure(result);
   const auto& lib = *std::get<std::shared_ptr<const PdfiumLibrary>>(result);
   EXPECT_NE(lib.FPDF_CloseXObject, nullptr);
-  EXPECT_EQ(entry_point_names().size(), 113u);
+  EXPECT_EQ(entry_point_names().size(), 119u);
   EXPECT_STREQ(entry_point_names().front(), "FPDF_InitLibraryWithConfig");
   EXPECT_STREQ(entry_point_names().back(), "FPDF_CloseXObject");
 }
