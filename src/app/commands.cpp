@@ -99,7 +99,6 @@ constexpr CommandId kNotBuilt[] = {
     19,                      // update check and install
     47, 48, 60, 61,          // text editing (tools, font menu, colour dialog)
     57, 58, 59,              // comparing two documents
-    62, 68, 71,              // form fields and redaction
     63, 72,                  // signing with a certificate
 };
 

@@ -7,6 +7,7 @@
 #include "engine/ocr/tesseract_recognizer.h"
 #include "engine/ops/annotate.h"
 #include "engine/ops/export.h"
+#include "engine/ops/form_field_create.h"
 #include "engine/ops/form_fill.h"
 #include "engine/ops/make_smaller.h"
 #include "engine/ops/insert_image.h"
@@ -98,7 +99,7 @@ struct RequestDispatch {
   void operator()(TextEditCommand& r) const { not_built(r); }
   void operator()(EndTextEdit& r) const { not_built(r); }
   void operator()(RecognizeText& r) const { handle_recognize_text(engine, r); }
-  void operator()(CreateFormField& r) const { not_built(r); }
+  void operator()(CreateFormField& r) const { handle_create_form_field(engine, r); }
   void operator()(CompareDocuments& r) const { not_built(r); }
   void operator()(Redact& r) const { handle_redact(engine, r); }
   void operator()(FormClick& r) const { handle_form_click(engine, r); }

@@ -36,7 +36,7 @@ std::vector<Variant> one_of_each() {
 // Kinds whose feature is not built yet.
 constexpr RequestKind kNotBuilt[] = {
     RequestKind::BeginTextEdit,   RequestKind::TextEditInput,    RequestKind::TextEditCommand,
-    RequestKind::EndTextEdit,     RequestKind::CreateFormField,  RequestKind::CompareDocuments,
+    RequestKind::EndTextEdit,     RequestKind::CompareDocuments,
 };
 
 // Sets an environment variable for one scope and puts the old value back.

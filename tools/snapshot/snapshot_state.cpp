@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "app/features/find/find_feature.h"
+#include "app/features/forms/forms_feature.h"
 #include "app/features/side_panel/side_panel_feature.h"
 #include "text/find_state.h"
 
@@ -59,6 +60,9 @@ std::string snapshot_state(App& app) {
   if (const FindFeature* find = app.feature<FindFeature>(); find && find->bar_open())
     line(out, "find: ",
          counter_text(find->state(), tab ? std::optional<DocId>(tab->doc_id) : std::nullopt));
+  if (const FormsFeature* forms = app.feature<FormsFeature>())
+    if (const auto& focus = forms->focus(); focus && tab && focus->doc == tab->doc_id)
+      line(out, "field: ", focus->name + "=" + focus->value);
   line(out, "toast: ", app.toast() ? *app.toast() : "");
   if (const auto& prompt = app.prompt()) {
     line(out, "prompt: ", prompt->title);
