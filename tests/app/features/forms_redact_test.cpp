@@ -90,13 +90,20 @@ TEST_F(FormsFixture, TheInputMethodComposesIntoTheFocusedFieldOnly) {
   EXPECT_TRUE(requests_of<FormChar>().empty());
 }
 
-TEST_F(FormsFixture, APressBesideThePagesTakesTheFocusAway) {
+TEST_F(FormsFixture, APressBesideThePageTakesTheFocusAway) {
   const DocId doc = open_form();
   deliver(FormFocus{doc, true, "name", "x"});
-  const PointD left_of_page = on_page(0, 100);
-  app.pointer_pressed(left_of_page.x - 20, left_of_page.y);
-  app.pointer_released(left_of_page.x - 20, left_of_page.y);
-  EXPECT_EQ(requests_of<FormKillFocus>().size() + requests_of<FormClick>().size(), 1u);
+  // Just left of the page's edge: the margin of the pane.
+  const PointD edge = on_page(0, 100);
+  app.pointer_pressed(edge.x - 4, edge.y);
+  app.pointer_released(edge.x - 4, edge.y);
+  int kills = 0, clicks = 0;
+  for (const EngineRequest& request : pushed()) {
+    if (const auto* kill = std::get_if<FormKillFocus>(&request)) kills += kill->doc == doc;
+    clicks += std::holds_alternative<FormClick>(request);
+  }
+  EXPECT_EQ(kills, 1);
+  EXPECT_EQ(clicks, 0);
 }
 
 TEST_F(FormsFixture, ADocumentWithoutAFormGetsNoClicks) {

@@ -4,7 +4,6 @@
 #include "app/menu_model.h"
 #include "app/popup_choice.h"
 #include "app/ui_host.h"
-#include "engine/diagnostics.h"
 #include "i18n/tr.h"
 #include "unicode/unicode.h"
 
@@ -168,15 +167,10 @@ void FormsFeature::toggle_field_tool() {
     field_tool_ = false;
     return host_.invalidate();
   }
-  Tab* tab = host_.active_tab();
-  if (!tab || tab->load_state != LoadState::Ready) return;
-  if (!may_annotate(tab->permissions))
-    return host_.show_toast(restricted_by_password().message);
-  host_.tool_taken(*this);
-  field_tool_ = true;
-  host_.show_toast(std::string(tr(
-      "양식 칸 만들기: 칸을 둘 자리를 끌어서 정하세요. Esc 로 끝냅니다.",
-      "Create form field: drag where the field goes. Esc to finish.")));
+  field_tool_ = take_up_area_tool(
+      host_, *this,
+      std::string(tr("양식 칸 만들기: 칸을 둘 자리를 끌어서 정하세요. Esc 로 끝냅니다.",
+                     "Create form field: drag where the field goes. Esc to finish.")));
 }
 
 void FormsFeature::field_drawn(const MarkedArea& area) {

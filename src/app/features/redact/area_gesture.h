@@ -4,9 +4,11 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "app/corner_drag.h"
 #include "app/palette.h"
+#include "engine/diagnostics.h"
 
 namespace brisvel {
 
@@ -61,6 +63,21 @@ inline bool presses_on_page(FeatureHost& host, const PointerPress& press) {
   const auto pane = host.pane_of(press.page->tab);
   return pane && point_on_page(host.tabs()[press.page->tab]->view, press.page->page,
                                PointD{pane->rect.x, pane->rect.y}, PointD{press.x, press.y});
+}
+
+// Takes up an area tool for the active tab when it is Ready and may be
+// changed: every other tool is put down and `hint` shows. A toast says why
+// not when the document's permissions forbid it.
+inline bool take_up_area_tool(FeatureHost& host, const Feature& by, std::string hint) {
+  Tab* tab = host.active_tab();
+  if (!tab || tab->load_state != LoadState::Ready) return false;
+  if (!may_annotate(tab->permissions)) {
+    host.show_toast(restricted_by_password().message);
+    return false;
+  }
+  host.tool_taken(by);
+  host.show_toast(std::move(hint));
+  return true;
 }
 
 }  // namespace brisvel

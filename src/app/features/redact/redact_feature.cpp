@@ -2,7 +2,6 @@
 
 #include "app/feature_routes.h"
 #include "app/features/redact/area_gesture.h"
-#include "engine/diagnostics.h"
 #include "i18n/tr.h"
 
 namespace brisvel {
@@ -46,16 +45,12 @@ void RedactFeature::toggle_tool() {
     tool_ = false;
     return host_.invalidate();
   }
-  Tab* tab = host_.active_tab();
-  if (!tab || tab->load_state != LoadState::Ready) return;
-  if (!may_annotate(tab->permissions))
-    return host_.show_toast(restricted_by_password().message);
-  host_.tool_taken(*this);
-  tool_ = true;
-  host_.show_toast(std::string(
-      tr("가리기: 가릴 곳을 끌어서 정하세요. 가린 쪽은 그림으로 바뀌고, 되돌릴 수 없습니다.",
-         "Redact: drag over what to hide. The page becomes an image, and this cannot be "
-         "undone.")));
+  tool_ = take_up_area_tool(
+      host_, *this,
+      std::string(tr(
+          "가리기: 가릴 곳을 끌어서 정하세요. 가린 쪽은 그림으로 바뀌고, 되돌릴 수 없습니다.",
+          "Redact: drag over what to hide. The page becomes an image, and this cannot be "
+          "undone.")));
 }
 
 }  // namespace brisvel
