@@ -4,30 +4,10 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
 
-#include <cstdio>
-
 #include "fixtures/command.h"
+#include "fixtures/pdf_objects.h"
 
 namespace brisvel::testing {
-
-std::string pdf_of_objects(const std::vector<std::string>& objects) {
-  std::string out = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
-  std::vector<size_t> offsets;
-  for (size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(out.size());
-    out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const size_t xref = out.size();
-  out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (size_t offset : offsets) {
-    char line[21];
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-    out += line;
-  }
-  out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
-         " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-  return out;
-}
 
 namespace {
 
@@ -44,7 +24,7 @@ std::string secret_pdf() {
   const std::string page1 = "BT /F1 14 Tf 20 250 Td (KEEP TEXT) Tj ET";
   const std::string field_look = "/Tx BMC BT /Helv 12 Tf 2 10 Td (FIELDSECRET) Tj ET EMC";
   const std::string kept_look = "/Tx BMC BT /Helv 12 Tf 2 10 Td (KEEPVALUE) Tj ET EMC";
-  return pdf_of_objects({
+  return fixtures::pdf_of_objects({
       // 1
       "<< /Type /Catalog /Pages 2 0 R /AcroForm 3 0 R >>",
       "<< /Type /Pages /Kids [4 0 R 10 0 R] /Count 2 >>",
@@ -81,7 +61,7 @@ std::string secret_pdf() {
 }
 
 std::string choice_form_pdf() {
-  return pdf_of_objects({
+  return fixtures::pdf_of_objects({
       "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R 6 0 R] /DA (/Helv 0 Tf 0 g) "
       "/DR << /Font << /Helv 4 0 R >> >> >> >>",
       "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",

@@ -9,10 +9,6 @@
 
 namespace brisvel::testing {
 
-// A PDF of these objects (object i + 1 is objects[i]; object 1 is the
-// catalog), with a correct cross-reference table.
-std::string pdf_of_objects(const std::vector<std::string>& objects);
-
 // Two 300 x 300 pages. Page 0 holds everything a redaction must take away,
 // each with its own marker: "SECRET TEXT" as text, an image whose samples
 // spell IMGSECRET, a square annotation "ANNOTSECRET", a filled text field
