@@ -96,7 +96,6 @@ constexpr std::array<CommandInfo, kLastCommand> kCommands{{
 // follow command_state.
 constexpr CommandId kNotBuilt[] = {
     47, 48, 60, 61,          // text editing (tools, font menu, colour dialog)
-    62, 68, 71,              // form fields and redaction
     72,                      // the visible signature box
 };
 

@@ -21,6 +21,14 @@ Failure restricted_by_password(Cause cause) {
           std::move(cause)};
 }
 
+Failure password_protected(Cause cause) {
+  return {std::string(tr(
+              "암호가 걸린 문서입니다. 먼저 '암호 풀기'로 암호 없는 사본을 만드세요.",
+              "This document is password-protected. First make a copy without the password "
+              "using Remove password.")),
+          std::move(cause)};
+}
+
 Cause errno_cause(int error) {
   return std::system_category().message(error) + " (errno " + std::to_string(error) + ")";
 }

@@ -23,6 +23,10 @@ Failure could_not_change(Cause cause = {});
 // "This document is restricted from this action by a password": the answer of
 // every operation the document's permission bits forbid.
 Failure restricted_by_password(Cause cause = {});
+// "This document is password-protected. First make a copy without the password
+// using Remove password.": the answer of work that cannot be done on an
+// encrypted document at all.
+Failure password_protected(Cause cause = "the document is encrypted");
 
 // "No such file or directory (errno 2)".
 Cause errno_cause(int error);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <vector>
 
@@ -81,6 +82,11 @@ class DocumentEntry {
   // unchanged one can be signed as its file lies on disk.
   bool modified() const { return modified_; }
   void mark_modified() { modified_ = true; }
+  // Pages whose content a redaction replaced, by their index now (page moves
+  // renumber them). While any is listed, every save rewrites the file at
+  // object level and removes what those pages' content left behind.
+  std::set<uint32_t>& redacted_pages() { return redacted_pages_; }
+  const std::set<uint32_t>& redacted_pages() const { return redacted_pages_; }
 
   // Replaces the content by a document read from `bytes`, which the entry then
   // owns. The open document is untouched when the bytes cannot be read.
@@ -124,6 +130,7 @@ class DocumentEntry {
   std::optional<bool> had_object_streams_;
   bool modified_ = false;
   std::optional<std::vector<OutlineItem>> edited_outline_;
+  std::set<uint32_t> redacted_pages_;
   CacheOps cache_ops_{*this};
   PageCache page_cache_{cache_ops_};
 };

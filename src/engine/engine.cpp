@@ -9,6 +9,8 @@
 #include "engine/ops/annotate.h"
 #include "engine/ops/compare.h"
 #include "engine/ops/export.h"
+#include "engine/ops/form_field_create.h"
+#include "engine/ops/form_fill.h"
 #include "engine/ops/make_smaller.h"
 #include "engine/ops/insert_image.h"
 #include "engine/ops/outline.h"
@@ -19,6 +21,7 @@
 #include "engine/ops/passwords.h"
 #include "engine/ops/print.h"
 #include "engine/ops/recognize.h"
+#include "engine/ops/redact.h"
 #include "engine/ops/save.h"
 #include "engine/ops/sign.h"
 #include "engine/ops/signatures.h"
@@ -101,14 +104,14 @@ struct RequestDispatch {
   void operator()(TextEditCommand& r) const { not_built(r); }
   void operator()(EndTextEdit& r) const { not_built(r); }
   void operator()(RecognizeText& r) const { handle_recognize_text(engine, r); }
-  void operator()(CreateFormField& r) const { not_built(r); }
+  void operator()(CreateFormField& r) const { handle_create_form_field(engine, r); }
   void operator()(CompareDocuments& r) const { handle_compare_documents(engine, r); }
-  void operator()(Redact& r) const { not_built(r); }
-  void operator()(FormClick& r) const { not_built(r); }
-  void operator()(FormChar& r) const { not_built(r); }
-  void operator()(FormKeyDown& r) const { not_built(r); }
-  void operator()(FormPaste& r) const { not_built(r); }
-  void operator()(FormKillFocus& r) const { not_built(r); }
+  void operator()(Redact& r) const { handle_redact(engine, r); }
+  void operator()(FormClick& r) const { handle_form_click(engine, r); }
+  void operator()(FormChar& r) const { handle_form_char(engine, r); }
+  void operator()(FormKeyDown& r) const { handle_form_key_down(engine, r); }
+  void operator()(FormPaste& r) const { handle_form_paste(engine, r); }
+  void operator()(FormKillFocus& r) const { handle_form_kill_focus(engine, r); }
   void operator()(ReplaceOutline& r) const { handle_replace_outline(engine, r); }
 
   template <typename Request>

@@ -1,6 +1,9 @@
 #include "engine/form_env.h"
 
 #include <ctime>
+#include <vector>
+
+#include "unicode/unicode.h"
 
 namespace brisvel {
 namespace {
@@ -28,6 +31,19 @@ void on_change(FPDF_FORMFILLINFO* info) {
 }
 
 constexpr unsigned long kHighlightColor = 0xFFE4DD;
+
+// One of PDFium's two-call UTF-16 getters of a field: the length in bytes
+// with its NUL first, then the text.
+template <typename Getter>
+std::string field_text(Getter get) {
+  const unsigned long bytes = get(nullptr, 0);
+  if (bytes < 2) return {};
+  std::vector<FPDF_WCHAR> units(bytes / 2 + 1, 0);
+  get(units.data(), static_cast<unsigned long>(units.size() * 2));
+  std::u16string text(units.begin(), units.end());
+  if (const size_t end = text.find(u'\0'); end != std::u16string::npos) text.resize(end);
+  return utf8_from_utf16(text);
+}
 
 }  // namespace
 
@@ -57,6 +73,31 @@ std::unique_ptr<FormEnvironment> make_form_environment(const pdfium::PdfiumLibra
   lib.FPDF_SetFormFieldHighlightColor(form->handle.get(), 0, kHighlightColor);
   lib.FPDF_SetFormFieldHighlightAlpha(form->handle.get(), kFormHighlightAlpha);
   return form;
+}
+
+std::optional<FocusedField> focused_field(const pdfium::PdfiumLibrary& lib,
+                                          const FormEnvironment& form,
+                                          const std::function<FPDF_PAGE(uint32_t)>& page) {
+  int page_index = -1;
+  FPDF_ANNOTATION raw = nullptr;
+  if (!lib.FORM_GetFocusedAnnot(form.handle.get(), &page_index, &raw) || !raw)
+    return std::nullopt;
+  const pdfium::AnnotationHandle annotation(&lib, raw);
+  if (page_index < 0) return std::nullopt;
+  FPDF_FORMHANDLE handle = form.handle.get();
+  FocusedField field;
+  field.page = static_cast<uint32_t>(page_index);
+  field.name = field_text([&](FPDF_WCHAR* buffer, unsigned long length) {
+    return lib.FPDFAnnot_GetFormFieldName(handle, annotation.get(), buffer, length);
+  });
+  const int type = lib.FPDFAnnot_GetFormFieldType(handle, annotation.get());
+  FPDF_PAGE loaded = nullptr;
+  if (type == pdfium::kFieldText || type == pdfium::kFieldComboBox) loaded = page(field.page);
+  field.value = field_text([&](FPDF_WCHAR* buffer, unsigned long length) {
+    return loaded ? lib.FORM_GetFocusedText(handle, loaded, buffer, length)
+                  : lib.FPDFAnnot_GetFormFieldValue(handle, annotation.get(), buffer, length);
+  });
+  return field;
 }
 
 FormHighlightHidden::FormHighlightHidden(const pdfium::PdfiumLibrary& lib, FormEnvironment* form)

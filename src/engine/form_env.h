@@ -1,7 +1,11 @@
 // The form-fill environment of a document with an AcroForm.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "engine/pdfium/handles.h"
 
@@ -20,7 +24,24 @@ struct FormEnvironment {
   std::unique_ptr<FormBlock> block;
   pdfium::FormHandle handle;
   bool focused = false;
+  // The page of the focused field; meaningful only while `focused`.
+  uint32_t focused_page = 0;
 };
+
+// The field that has the keyboard: its page, and its full name and value as
+// the window shows them (UTF-8).
+struct FocusedField {
+  uint32_t page = 0;
+  std::string name;
+  std::string value;
+};
+
+// None when no field has the focus (or PDFium cannot say which one has).
+// `page` gives the loaded page of an index: a field being typed into holds its
+// text in the page's editor until the focus leaves it.
+std::optional<FocusedField> focused_field(const pdfium::PdfiumLibrary& lib,
+                                          const FormEnvironment& form,
+                                          const std::function<FPDF_PAGE(uint32_t)>& page);
 
 // The tint the screen lays over fillable fields, so a user sees where to type.
 inline constexpr unsigned char kFormHighlightAlpha = 90;

@@ -165,7 +165,7 @@ constexpr std::array<Preparation, kRequestKindCount> kPreparation = {{
     {true, true},  // 17 RecognizeText
     {true, true},  // 18 CreateFormField
     {true, false},  // 19 CompareDocuments
-    {true, false},  // 20 Redact
+    {true, true},  // 20 Redact
     {true, false},  // 21 FormClick
     {true, false},  // 22 FormChar
     {true, false},  // 23 FormKeyDown

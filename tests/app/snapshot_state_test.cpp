@@ -44,6 +44,18 @@ TEST(SnapshotState, PrintsThePageCountAndTheFindCounterAsPainted) {
   EXPECT_EQ(report.find("current_page:"), std::string::npos);
 }
 
+TEST(SnapshotState, TheFocusedFieldOfTheActiveTabShowsWithItsValue) {
+  testing::AppHarness f;
+  f.app.set_client(1000, 800, 1);
+  f.open_ready("/d/form.pdf", 2);
+  const DocId doc = f.app.tabs().back()->doc_id;
+  EXPECT_EQ(snapshot_state(f.app).find("field:"), std::string::npos);
+  f.deliver(FormFocus{doc, true, "address.city", "서울"});
+  EXPECT_TRUE(has_line(snapshot_state(f.app), "field: address.city=서울"));
+  f.deliver(FormFocus{doc, false});
+  EXPECT_EQ(snapshot_state(f.app).find("field:"), std::string::npos);
+}
+
 TEST(SnapshotState, RotationFollowsTheEnginesLatestPageMetrics) {
   testing::AppHarness f;
   f.app.set_client(1000, 800, 1);

@@ -42,7 +42,7 @@ TEST(LoadPdfium, ReportsTheFirstMissingEntryPointInTableOrder) {
     const char* stub;
     const char* expected;
   } cases[] = {
-      {BRISVEL_STUB_WITHOUT_LAST, "libpdfium.so: FPDF_CloseXObject not found"},
+      {BRISVEL_STUB_WITHOUT_LAST, "libpdfium.so: FORM_SelectAllText not found"},
       {BRISVEL_STUB_WITHOUT_EARLY_AND_LATE, "libpdfium.so: FPDF_GetDocPermissions not found"},
   };
   for (const auto& c : cases) {
@@ -57,10 +57,10 @@ TEST(LoadPdfium, TheShippedLibraryHasEveryEntryPoint) {
   ASSERT_TRUE(std::holds_alternative<std::shared_ptr<const PdfiumLibrary>>(result))
       << failure(result);
   const auto& lib = *std::get<std::shared_ptr<const PdfiumLibrary>>(result);
-  EXPECT_NE(lib.FPDF_CloseXObject, nullptr);
-  EXPECT_EQ(entry_point_names().size(), 113u);
+  EXPECT_NE(lib.FORM_SelectAllText, nullptr);
+  EXPECT_EQ(entry_point_names().size(), 119u);
   EXPECT_STREQ(entry_point_names().front(), "FPDF_InitLibraryWithConfig");
-  EXPECT_STREQ(entry_point_names().back(), "FPDF_CloseXObject");
+  EXPECT_STREQ(entry_point_names().back(), "FORM_SelectAllText");
 }
 
 }  // namespace

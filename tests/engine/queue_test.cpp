@@ -117,7 +117,7 @@ constexpr RequestRow kRequestTable[] = {
     {RequestKind::RecognizeText, 17, true, true},
     {RequestKind::CreateFormField, 18, true, true},
     {RequestKind::CompareDocuments, 19, true, false},
-    {RequestKind::Redact, 20, true, false},
+    {RequestKind::Redact, 20, true, true},
     {RequestKind::FormClick, 21, true, false},
     {RequestKind::FormChar, 22, true, false},
     {RequestKind::FormKeyDown, 23, true, false},

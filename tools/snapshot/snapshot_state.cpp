@@ -7,6 +7,7 @@
 #include "app/features/compare/compare_feature.h"
 #include "app/features/find/find_feature.h"
 #include "app/features/presentation/presentation_feature.h"
+#include "app/features/forms/forms_feature.h"
 #include "app/features/side_panel/side_panel_feature.h"
 #include "app/features/start/start_feature.h"
 #include "text/find_state.h"
@@ -72,6 +73,9 @@ std::string snapshot_state(App& app) {
   if (const CompareFeature* compare = app.feature<CompareFeature>())
     if (const auto words = compare->changed_words())
       line(out, "compare: ", std::to_string(words->first) + "/" + std::to_string(words->second));
+  if (const FormsFeature* forms = app.feature<FormsFeature>())
+    if (const auto& focus = forms->focus(); focus && tab && focus->doc == tab->doc_id)
+      line(out, "field: ", focus->name + "=" + focus->value);
   line(out, "toast: ", app.toast() ? *app.toast() : "");
   if (const auto& prompt = app.prompt()) {
     line(out, "prompt: ", prompt->title);

@@ -4,11 +4,13 @@
 #include "app/features/compare/compare_feature.h"
 #include "app/features/export/export_feature.h"
 #include "app/features/find/find_feature.h"
+#include "app/features/forms/forms_feature.h"
 #include "app/features/pages/pages_feature.h"
 #include "app/features/passwords/passwords_feature.h"
 #include "app/features/presentation/presentation_feature.h"
 #include "app/features/print/print_feature.h"
 #include "app/features/recognize/recognize_feature.h"
+#include "app/features/redact/redact_feature.h"
 #include "app/features/save/save_feature.h"
 #include "app/features/selection/selection_feature.h"
 #include "app/features/smaller/smaller_feature.h"
@@ -35,6 +37,10 @@ std::vector<std::unique_ptr<Feature>> make_features(FeatureHost& host, FeatureRo
   features.push_back(std::make_unique<PagesFeature>(host, routes));
   features.push_back(std::make_unique<AnnotateFeature>(host, routes));
   features.push_back(std::make_unique<StampsFeature>(host, routes));
+  features.push_back(std::make_unique<RedactFeature>(host, routes));
+  // With no tool in hand a press on a page goes to the form first; the
+  // selection still starts from the same press.
+  features.push_back(std::make_unique<FormsFeature>(host, routes));
   features.push_back(std::make_unique<SelectionFeature>(host, routes));
   features.push_back(std::make_unique<SaveFeature>(host, routes));
   features.push_back(std::make_unique<ExportFeature>(host, routes));

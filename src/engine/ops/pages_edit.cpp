@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,10 @@ void handle_move_page(OpContext& context, const MovePage& request) {
     UndoStacks& stacks = context.undo_stacks();
     stacks.renumber_after_page_move(request.doc, request.from, request.to, count);
     if (auto& outline = entry->edited_outline()) remap_after_move(*outline, request.from, request.to);
+    std::set<uint32_t> redacted;
+    for (uint32_t page : entry->redacted_pages())
+      redacted.insert(moved_index(page, request.from, request.to));
+    entry->redacted_pages() = std::move(redacted);
     context.send(page_metrics_changed(context, request.doc, stacks.depth(request.doc)));
   } catch (const std::bad_alloc&) {
     send_failure(context, could_not_move(exception_cause(std::current_exception())));

@@ -9,6 +9,7 @@
 #include "engine/pdfium/incremental_xref.h"
 #include "engine/qpdf/outline_writer.h"
 #include "engine/qpdf/qpdf.h"
+#include "engine/qpdf/redaction.h"
 #include "i18n/tr.h"
 
 namespace brisvel {
@@ -24,14 +25,6 @@ Failure could_not_save(Cause cause = {}) { return {could_not_save_message(), std
 
 // For the catch-all of each entry point: the exception in flight as the cause.
 Failure could_not_save_now() { return could_not_save(exception_cause(std::current_exception())); }
-
-Failure password_protected() {
-  return {std::string(tr(
-              "암호가 걸린 문서입니다. 먼저 '암호 풀기'로 암호 없는 사본을 만드세요.",
-              "This document is password-protected. First make a copy without the password "
-              "using Remove password.")),
-          "the document is encrypted"};
-}
 
 bool encrypted(const pdfium::PdfiumLibrary& lib, FPDF_DOCUMENT document) {
   return lib.FPDF_GetSecurityHandlerRevision(document) >= 0;
@@ -94,8 +87,9 @@ BytesOrFailure current_document_bytes(OpContext& context, DocId doc, PendingRewr
     DocumentEntry* entry = context.document(doc);
     if (!entry) return no_such_document(doc);
     BytesOrFailure bytes = save_with_font_subset(context, *entry, flags);
-    if (rewrites.has_redactions)
-      if (auto* saved = std::get_if<Bytes>(&bytes)) bytes = rewrite_reachable_objects(*saved);
+    if (rewrites.has_redactions || !entry->redacted_pages().empty())
+      if (auto* saved = std::get_if<Bytes>(&bytes))
+        bytes = qpdf::rewrite_redacted(*saved, entry->redacted_pages(), could_not_save_message());
     if (auto* saved = std::get_if<Bytes>(&bytes))
       bytes = write_edited_outline(context.lib(), *entry, std::move(*saved), flags);
     return bytes;
@@ -155,6 +149,7 @@ ToolOutcome run_save_as(OpContext& context, const SaveAs& job, PendingRewrites r
     const pdfium::PdfiumLibrary& lib = context.lib();
     FPDF_DOCUMENT document = entry->document();
     std::optional<Failure> failed;
+    rewrites.has_redactions = rewrites.has_redactions || !entry->redacted_pages().empty();
     // Edited bookmarks are written at object level, which a signed file's
     // incremental update cannot carry: they take the full rewrite.
     const bool edited_outline = entry->edited_outline().has_value();

@@ -136,6 +136,9 @@ inline constexpr int kRenderGrayscale = 0x08;
 // FPDFPage_Flatten's FLAT_PRINT: merge what would be printed into the page content.
 inline constexpr int kFlattenPrint = 1;
 inline constexpr int kFormTypeAcroForm = 1;
+// FPDF_FORMFIELD_* types whose value is the text being edited while focused.
+inline constexpr int kFieldComboBox = 4;
+inline constexpr int kFieldText = 6;
 
 }  // namespace brisvel::pdfium
 
@@ -323,4 +326,15 @@ inline constexpr int kFormTypeAcroForm = 1;
   X(FPDF_NewXObjectFromPage, FPDF_XOBJECT,                                                      \
     (FPDF_DOCUMENT dest, FPDF_DOCUMENT src, int src_page_index))                                \
   X(FPDF_NewFormObjectFromXObject, FPDF_PAGEOBJECT, (FPDF_XOBJECT xobject))                     \
-  X(FPDF_CloseXObject, void, (FPDF_XOBJECT xobject))
+  X(FPDF_CloseXObject, void, (FPDF_XOBJECT xobject))                                           \
+  /* The focused form field */                                                                  \
+  X(FORM_GetFocusedAnnot, FPDF_BOOL,                                                            \
+    (FPDF_FORMHANDLE form, int* page_index, FPDF_ANNOTATION* annot))                            \
+  X(FPDFAnnot_GetFormFieldName, unsigned long,                                                  \
+    (FPDF_FORMHANDLE form, FPDF_ANNOTATION annot, FPDF_WCHAR * buffer, unsigned long buflen))   \
+  X(FPDFAnnot_GetFormFieldValue, unsigned long,                                                 \
+    (FPDF_FORMHANDLE form, FPDF_ANNOTATION annot, FPDF_WCHAR * buffer, unsigned long buflen))   \
+  X(FPDFAnnot_GetFormFieldType, int, (FPDF_FORMHANDLE form, FPDF_ANNOTATION annot))             \
+  X(FORM_GetFocusedText, unsigned long,                                                         \
+    (FPDF_FORMHANDLE form, FPDF_PAGE page, void* buffer, unsigned long buflen))                 \
+  X(FORM_SelectAllText, FPDF_BOOL, (FPDF_FORMHANDLE form, FPDF_PAGE page))

@@ -51,10 +51,15 @@ struct FormKillFocus {
   DocId doc = 0;
 };
 
+// Sent when the focus changes, and again after each input that reached the
+// focused field, so the window knows the field's name and value as they are.
 struct FormFocus {
   static constexpr EventKind event_kind = EventKind::FormFocus;
   DocId doc = 0;
   bool focused = false;
+  // The focused field; empty when not focused.
+  std::string field_name = {};
+  std::string field_value = {};
 };
 struct DocumentFlag {
   static constexpr EventKind event_kind = EventKind::DocumentFlag;

@@ -134,17 +134,7 @@ std::variant<Bytes, Failure> rewrite_reachable_objects(std::span<const uint8_t> 
     std::unique_ptr<QPDF> document = read_memory(pdf);
     if (encrypted(*document))
       return Failure{refused, "qpdf: the document is encrypted"};
-    QPDFWriter writer(*document);
-    writer.setOutputMemory();
-    // Without object streams qpdf writes a classic cross-reference table.
-    writer.setObjectStreamMode(qpdf_o_disable);
-    writer.setLinearization(false);
-    // Only objects reachable from the trailer are written: what a redaction
-    // cut loose does not reach the file.
-    writer.setPreserveUnreferencedObjects(false);
-    writer.setDeterministicID(true);
-    writer.write();
-    return written_bytes(writer);
+    return reachable_objects_written(*document);
   });
 }
 

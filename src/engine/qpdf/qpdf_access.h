@@ -55,6 +55,21 @@ inline Bytes written_bytes(QPDFWriter& writer) {
   return Bytes(begin, begin + written->getSize());
 }
 
+// The document with only the objects reachable from the trailer (what a
+// redaction cut loose does not reach the file), a classic cross-reference
+// table, no object streams, and an ID that the same input always gives.
+inline Bytes reachable_objects_written(QPDF& document) {
+  QPDFWriter writer(document);
+  writer.setOutputMemory();
+  // Without object streams qpdf writes a classic cross-reference table.
+  writer.setObjectStreamMode(qpdf_o_disable);
+  writer.setLinearization(false);
+  writer.setPreserveUnreferencedObjects(false);
+  writer.setDeterministicID(true);
+  writer.write();
+  return written_bytes(writer);
+}
+
 inline bool encrypted(QPDF& document) {
   return document.isEncrypted() || document.getTrailer().getKey("/Encrypt").isDictionary();
 }
