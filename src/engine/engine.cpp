@@ -54,8 +54,7 @@ BackgroundWork Engine::background() const {
   return work;
 }
 
-// Live text editing is not built yet: there is never a session to commit.
-void Engine::commit_live_edit() {}
+void Engine::commit_live_edit() { text_edit_.end(*this, true); }
 
 void Engine::kill_form_focus() {
   for (auto& [doc, entry] : documents_) {
@@ -91,10 +90,10 @@ struct RequestDispatch {
   void operator()(InsertImage& r) const { handle_insert_image(engine, r); }
 
   void operator()(LoadOutline& r) const { handle_load_outline(engine, r); }
-  void operator()(BeginTextEdit& r) const { not_built(r); }
-  void operator()(TextEditInput& r) const { not_built(r); }
-  void operator()(TextEditCommand& r) const { not_built(r); }
-  void operator()(EndTextEdit& r) const { not_built(r); }
+  void operator()(BeginTextEdit& r) const { engine.text_edit_.begin(engine, r); }
+  void operator()(TextEditInput& r) const { engine.text_edit_.input(engine, r); }
+  void operator()(TextEditCommand& r) const { engine.text_edit_.move(engine, r); }
+  void operator()(EndTextEdit& r) const { engine.text_edit_.end(engine, r.commit != 0); }
   void operator()(RecognizeText& r) const { handle_recognize_text(engine, r); }
   void operator()(CreateFormField& r) const { not_built(r); }
   void operator()(CompareDocuments& r) const { not_built(r); }
@@ -196,6 +195,7 @@ void Engine::open_document(OpenDocument& request) {
 
 void Engine::close_document(DocId doc) {
   end_find_for_document(*this, find_, doc);
+  text_edit_.end_for(*this, doc);
   auto it = documents_.find(doc);
   if (it == documents_.end()) return;
   if (pinned_doc_ == doc) pinned_pages_.clear();
@@ -280,6 +280,7 @@ void Engine::read_size_batch() {
 void Engine::find_step() { search_one_page(*this, find_); }
 
 void Engine::close_all() {
+  text_edit_.drop();
   find_ = FindJob{};
   undo_ = UndoStacks{};
   pinned_pages_.clear();
@@ -323,6 +324,9 @@ std::optional<Failure> Engine::reload(DocId doc, std::vector<uint8_t> bytes) {
   const Message message(tr("파일을 저장하지 못했습니다", "Could not save the file"));
   DocumentEntry* entry = document(doc);
   if (!entry) return Failure{message, "no open document " + std::to_string(doc)};
+  // Page objects of the old content must not outlive it.
+  text_edit_.end_for(*this, doc);
+  undo_.drop_live_objects(doc);
   if (!entry->reload(std::move(bytes)))
     return Failure{message, "the bytes do not load; " + pdfium_cause(lib_->FPDF_GetLastError())};
   if (pinned_doc_ == doc) pinned_pages_.clear();

@@ -35,10 +35,9 @@ std::vector<Variant> one_of_each() {
 
 // Kinds whose feature is not built yet.
 constexpr RequestKind kNotBuilt[] = {
-    RequestKind::BeginTextEdit,   RequestKind::TextEditInput,    RequestKind::TextEditCommand,
-    RequestKind::EndTextEdit,     RequestKind::CreateFormField,  RequestKind::CompareDocuments,
-    RequestKind::Redact,          RequestKind::FormClick,        RequestKind::FormChar,
-    RequestKind::FormKeyDown,     RequestKind::FormPaste,        RequestKind::FormKillFocus,
+    RequestKind::CreateFormField, RequestKind::CompareDocuments, RequestKind::Redact,
+    RequestKind::FormClick,       RequestKind::FormChar,         RequestKind::FormKeyDown,
+    RequestKind::FormPaste,       RequestKind::FormKillFocus,
 };
 
 // Sets an environment variable for one scope and puts the old value back.
