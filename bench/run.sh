@@ -15,7 +15,7 @@ fi
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRISVEL_TESTS=OFF \
   -DBRISVEL_APP=ON -DBRISVEL_BENCH=ON >/dev/null
 cmake --build build/bench -j 2 --target render_bench view_bench find_bench font_bench pages_bench \
-  export_bench print_bench open_bench ocr_bench smaller_bench stamp_bench thumbs_bench >&2
+  export_bench print_bench open_bench ocr_bench smaller_bench stamp_bench thumbs_bench edit_bench >&2
 args=()
 for f in "$@"; do args+=("$(realpath "$f")"); done
 build/bench/bench/render_bench "${args[@]}"
@@ -36,3 +36,5 @@ build/bench/bench/smaller_bench
 build/bench/bench/stamp_bench
 # The side panel on a generated 2,000-page document.
 build/bench/bench/thumbs_bench
+# A key typed into a live text edit on a dense page until the page is drawn again.
+build/bench/bench/edit_bench

@@ -97,7 +97,6 @@ constexpr std::array<CommandInfo, kLastCommand> kCommands{{
 constexpr CommandId kNotBuilt[] = {
     13, 14, 15, 16,          // side-by-side view, presentation and full screen
     19,                      // update check and install
-    47, 48, 60, 61,          // text editing (tools, font menu, colour dialog)
     57, 58, 59,              // comparing two documents
     62, 68, 71,              // form fields and redaction
     63, 72,                  // signing with a certificate

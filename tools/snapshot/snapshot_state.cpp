@@ -6,6 +6,8 @@
 #include "app/app.h"
 #include "app/features/find/find_feature.h"
 #include "app/features/side_panel/side_panel_feature.h"
+#include "app/features/text_edit/text_edit_feature.h"
+#include "unicode/unicode.h"
 #include "text/find_state.h"
 
 namespace brisvel {
@@ -59,6 +61,21 @@ std::string snapshot_state(App& app) {
   if (const FindFeature* find = app.feature<FindFeature>(); find && find->bar_open())
     line(out, "find: ",
          counter_text(find->state(), tab ? std::optional<DocId>(tab->doc_id) : std::nullopt));
+  if (const TextEditFeature* text_edit = app.feature<TextEditFeature>())
+    if (const TextEditBuffer* edit = text_edit->edit()) {
+      // Paragraph breaks shown as "\n", so the state stays one line each.
+      std::string text;
+      for (char c : to_utf8(edit->text())) {
+        if (c == '\n')
+          text += "\\n";
+        else
+          text += c;
+      }
+      line(out, "edit: ", text);
+      line(out, "edit_caret: ", std::to_string(edit->caret()));
+      if (!text_edit->composition().empty())
+        line(out, "edit_compose: ", utf8_from_utf16(text_edit->composition()));
+    }
   line(out, "toast: ", app.toast() ? *app.toast() : "");
   if (const auto& prompt = app.prompt()) {
     line(out, "prompt: ", prompt->title);

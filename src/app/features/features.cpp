@@ -11,6 +11,7 @@
 #include "app/features/selection/selection_feature.h"
 #include "app/features/smaller/smaller_feature.h"
 #include "app/features/stamps/stamps_feature.h"
+#include "app/features/text_edit/text_edit_feature.h"
 #include "app/features/side_panel/side_panel_feature.h"
 #include "app/features/view/view_feature.h"
 
@@ -19,6 +20,8 @@ namespace brisvel {
 std::vector<std::unique_ptr<Feature>> make_features(FeatureHost& host, FeatureRoutes& routes,
                                                     SettingsStore& settings) {
   std::vector<std::unique_ptr<Feature>> features;
+  // An open live text edit takes presses, text and the composition before anyone.
+  features.push_back(std::make_unique<TextEditFeature>(host, routes));
   // Find hits are painted under the selection.
   features.push_back(std::make_unique<FindFeature>(host, routes));
   // A current tool takes presses before text selection, and selection before panning.

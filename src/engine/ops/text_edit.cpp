@@ -272,8 +272,7 @@ void TextEditSession::begin_on_block(const pdfium::PdfiumLibrary& lib, const Dis
   for (const text_edit::BlockLine& line : block) {
     EditLine edit;
     edit.text = line.text;
-    for (size_t member : line.members)
-      edit.formers.push_back({places[member], objects[member]});
+    for (size_t member : line.members) edit.formers.push_back({places[member], objects[member]});
     std::sort(edit.formers.begin(), edit.formers.end(),
               [](const OnPage& a, const OnPage& b) { return a.index < b.index; });
     // The leftmost object carries the line's matrix.
@@ -283,8 +282,8 @@ void TextEditSession::begin_on_block(const pdfium::PdfiumLibrary& lib, const Dis
   former_texts.clear();
   for (const EditLine& line : lines) former_texts.push_back(line.text);
   const EditLine& first = lines.front();
-  wrap_width =
-      text_edit::block_wrap_width(lines.size(), paragraphs.widest, size, room_of(map, first.matrix));
+  wrap_width = text_edit::block_wrap_width(lines.size(), paragraphs.widest, size,
+                                           room_of(map, first.matrix));
 }
 
 void TextEditSession::begin_new_text(const DisplayMap& map, Vec top_left) {
@@ -321,10 +320,10 @@ void LiveTextEdit::input(OpContext& context, const TextEditInput& request) {
 void LiveTextEdit::move(OpContext& context, const TextEditCommand& request) {
   if (!session_ || request.doc != session_->doc) return;
   FPDF_PAGE page = context.page(session_->doc, session_->page);
-  const auto map =
-      page ? DisplayMap::of(context.lib(), page,
-                            displayed_page_size(context, session_->doc, session_->page))
-           : std::nullopt;
+  const auto map = page
+                       ? DisplayMap::of(context.lib(), page,
+                                        displayed_page_size(context, session_->doc, session_->page))
+                       : std::nullopt;
   if (!map) return;
   // A move is a vector: only the linear part of the display map applies.
   const Vec step = map->vector_to_page({request.dx, request.dy});

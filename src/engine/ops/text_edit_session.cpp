@@ -193,18 +193,22 @@ void TextEditSession::publish(OpContext& context) {
       }
     }
   }
+  // A session that has not touched the page yet leaves the document unchanged.
   context.send(
-      DocumentChanged{doc, true, context.undo_stacks().depth(doc), std::nullopt, page});
+      DocumentChanged{doc, touched(), context.undo_stacks().depth(doc), std::nullopt, page});
   context.send(std::move(state));
+}
+
+bool TextEditSession::touched() const {
+  return std::any_of(lines.begin(), lines.end(), [](const EditLine& line) {
+    return line.made || !line.removed.empty();
+  });
 }
 
 void TextEditSession::finish(OpContext& context, bool commit) {
   const pdfium::PdfiumLibrary& lib = context.lib();
-  const bool touched = std::any_of(lines.begin(), lines.end(), [](const EditLine& line) {
-    return line.made || !line.removed.empty();
-  });
   FPDF_PAGE loaded = context.page(doc, page);
-  if (!touched || !loaded) return;  // what the session holds goes with it
+  if (!touched() || !loaded) return;  // what the session holds goes with it
   UndoStacks& stacks = context.undo_stacks();
   if (!commit) {
     for (EditLine& line : lines)

@@ -81,6 +81,8 @@ struct TextEditSession {
   void apply(OpContext& context, std::u32string new_text, bool style_same);
   // Sends DocumentChanged for the page and the TextEditState.
   void publish(OpContext& context);
+  // Whether the page differs from how the session found it.
+  bool touched() const;
   // Keeps the result as one undo entry, or restores the page exactly.
   void finish(OpContext& context, bool commit);
 
