@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/ops/save.h"
+#include "engine/ops/text_edit_session.h"
 #include "engine/direct_engine.h"
 #include "fixtures/pdf_writer.h"
 #include "unicode/unicode.h"
@@ -243,6 +244,20 @@ TEST_F(TextEditing, ClosingTheDocumentEndsTheSessionFirst) {
   EXPECT_TRUE(closed);
   // Nothing is left to act on a closed page.
   EXPECT_FALSE(state_after(TextEditInput{kDoc, "more", std::nullopt, 12, {}}));
+}
+
+TEST(TextEditFontNames, NamesFromTheFileBecomeValidShortText) {
+  EXPECT_EQ(safe_font_name("Helvetica"), "Helvetica");
+  const std::string bad = safe_font_name("Bad\xff\xfeName");
+  EXPECT_TRUE(is_valid_utf8(bad));
+  EXPECT_NE(bad.find("Name"), std::string::npos);
+  // Cut at a character boundary, however long the name.
+  const std::string long_name = safe_font_name(std::string(30, 'x') + std::string(40, '\xea'));
+  EXPECT_TRUE(is_valid_utf8(long_name));
+  const std::string hangul = safe_font_name(std::string(200, 'a') + "\xed\x95\x9c");
+  EXPECT_LE(hangul.size(), 64u);
+  const std::string cut = safe_font_name(std::string(63, 'a') + "\xed\x95\x9c");
+  EXPECT_EQ(cut, std::string(63, 'a'));
 }
 
 }  // namespace

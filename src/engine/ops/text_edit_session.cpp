@@ -76,7 +76,10 @@ void notice_not_changed(OpContext& context, const std::string& cause) {
 void TextEditSession::apply(OpContext& context, std::u32string new_text, bool style_same) {
   const pdfium::PdfiumLibrary& lib = context.lib();
   FPDF_PAGE loaded = context.page(doc, page);
-  if (!loaded) return notice_not_changed(context, "the edited page does not load");
+  if (!loaded) {
+    notice_not_changed(context, "the edited page does not load");
+    return publish(context);  // the UI waits for an answer to every change
+  }
   fallback = false;
   const LineRequest style{font_name, {}, static_cast<float>(size), color.r, color.g, color.b, 255};
   auto line_object = [&](std::u32string_view line) {

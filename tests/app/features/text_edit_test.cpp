@@ -237,9 +237,17 @@ TEST_F(TextEditFixture, TypingKeysAndCompositionReachTheBox) {
   // Nothing is taken before the engine's first state.
   key('A', 0, u"a");
   EXPECT_TRUE(requests_of<TextEditInput>().empty());
+  EXPECT_TRUE(feature().busy());
   deliver(state(begun.session, U""));
+  EXPECT_FALSE(feature().busy());
   key('A', 0, u"a");
   key('B', 0, u"b");
+  // Waits for the engine's answers to both keys.
+  EXPECT_TRUE(feature().busy());
+  deliver(state(begun.session, U"a"));
+  EXPECT_TRUE(feature().busy());
+  deliver(state(begun.session, U"ab"));
+  EXPECT_FALSE(feature().busy());
   app.composition_changed(u"\u314e", 1);
   EXPECT_EQ(feature().composition(), u"\u314e");
   // The composition never reaches the engine; its result does.

@@ -101,7 +101,9 @@ TextEditFeature::TextEditFeature(FeatureHost& host, FeatureRoutes& routes) : hos
   routes.on_command(command::kFontMenu, [this] { font_menu(); });
   routes.on_command(command::kColourDialog, [this] { colour_dialog(); });
   routes.on_event<TextEditState>([this](TextEditState& e) {
-    if (edit_ && edit_->apply_state(e)) host_.invalidate();
+    if (!edit_ || !edit_->apply_state(e)) return;
+    if (unanswered_ > 0) --unanswered_;
+    host_.invalidate();
   });
   routes.on_event<TextEditClosed>([this](TextEditClosed& e) {
     if (!edit_ || edit_->session() != e.session) return;
@@ -148,6 +150,7 @@ void TextEditFeature::begin_edit(size_t tab, uint32_t page, PointF at, bool add_
   const DocId doc = host_.tabs()[tab]->doc_id;
   edit_.emplace(doc, ++counter_, page, at);
   composition_.clear();
+  unanswered_ = 0;
   host_.push(BeginTextEdit{doc, edit_->session(), page, at, add_text});
   host_.host().set_text_input(true);
   host_.invalidate();
@@ -164,7 +167,10 @@ void TextEditFeature::end_edit(bool commit) {
 
 void TextEditFeature::flush() {
   if (!edit_) return;
-  for (EngineRequest& request : std::exchange(edit_->outbox, {})) host_.push(std::move(request));
+  for (EngineRequest& request : std::exchange(edit_->outbox, {})) {
+    ++unanswered_;  // every input and move is answered with a state
+    host_.push(std::move(request));
+  }
   host_.invalidate();
 }
 

@@ -27,6 +27,9 @@ class TextEditFeature final : public Feature {
   const std::u16string& composition() const { return composition_; }
   Tool tool() const { return tool_; }
 
+  // Until the engine has answered every change sent to it.
+  bool busy() const override { return edit_ && (!edit_->ready() || unanswered_ > 0); }
+
   void fill_context(CommandContext& context) const override;
   void fill_modes(UiModes& modes) const override;
   std::unique_ptr<Gesture> press(const PointerPress& press) override;
@@ -62,6 +65,8 @@ class TextEditFeature final : public Feature {
   Tool tool_ = Tool::None;
   std::optional<TextEditBuffer> edit_;
   SessionId counter_ = 0;
+  // Changes sent in this session that no TextEditState has answered yet.
+  size_t unanswered_ = 0;
   std::u16string composition_;
   // A drag of the box in progress: where it is now, from where it started.
   std::optional<std::array<double, 4>> drag_;
