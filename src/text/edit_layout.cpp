@@ -181,6 +181,29 @@ std::vector<std::u32string> wrap(std::u32string_view paragraph, const WidthFn& w
   return lines;
 }
 
+double WordWidths::line(std::u32string_view line, const WidthFn& measure) {
+  if (!space_) space_ = std::max(0.0, measure(U"x x") - measure(U"xx"));
+  double width = 0;
+  size_t start = 0;
+  for (size_t i = 0; i <= line.size(); ++i) {
+    if (i < line.size() && line[i] != U' ') continue;
+    const std::u32string_view word = line.substr(start, i - start);
+    if (!word.empty()) {
+      auto known = words_.find(word);
+      if (known == words_.end()) known = words_.emplace(std::u32string(word), measure(word)).first;
+      width += known->second;
+    }
+    if (i < line.size()) width += *space_;
+    start = i + 1;
+  }
+  return width;
+}
+
+void WordWidths::clear() {
+  words_.clear();
+  space_.reset();
+}
+
 VisualLines lay_out(std::u32string_view text, std::span<const WrapEntry> cache, bool use_cache,
                     const WidthFn& width, std::optional<double> wrap_width) {
   VisualLines out;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -58,6 +59,20 @@ using WidthFn = std::function<double(std::u32string_view)>;
 // break; a word wider than the width stays alone on its line.
 std::vector<std::u32string> wrap(std::u32string_view paragraph, const WidthFn& width,
                                  std::optional<double> wrap_width);
+
+// Line widths for wrapping, as the sum of their words' and spaces' widths:
+// a line object of a simple font is as wide as its characters' advances, so
+// each word is measured once per style instead of every candidate line.
+class WordWidths {
+ public:
+  double line(std::u32string_view line, const WidthFn& measure);
+  // The style changed: every width is measured again.
+  void clear();
+
+ private:
+  std::map<std::u32string, double, std::less<>> words_;
+  std::optional<double> space_;
+};
 
 // The visual lines of the whole text, paragraph after paragraph, taking a
 // paragraph's lines from `cache` when it is there unchanged (and `use_cache`).

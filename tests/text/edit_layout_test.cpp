@@ -114,6 +114,22 @@ TEST(EditWrap, TheCacheServesUnchangedParagraphsOnlyWhenAllowed) {
   EXPECT_EQ(lay_out(U"no wrap at all here", {}, false, chars, std::nullopt).lines.size(), 1u);
 }
 
+TEST(EditWrap, WordsAreMeasuredOncePerStyle) {
+  int measured = 0;
+  const WidthFn measure = [&](std::u32string_view text) {
+    ++measured;
+    return 2.0 * static_cast<double>(text.size());  // a space is as wide as a letter
+  };
+  WordWidths widths;
+  EXPECT_DOUBLE_EQ(widths.line(U"ab cd  ab", measure), 18);
+  const int first = measured;
+  EXPECT_DOUBLE_EQ(widths.line(U"cd ab", measure), 10);
+  EXPECT_EQ(measured, first);
+  widths.clear();
+  EXPECT_DOUBLE_EQ(widths.line(U"cd", measure), 4);
+  EXPECT_GT(measured, first);
+}
+
 TEST(EditWrap, WhereABlockWraps) {
   // A click 200 points from the right edge of the page wraps at 164.
   const auto room_200 = room({400, 50}, {1, 0}, 600, 800);

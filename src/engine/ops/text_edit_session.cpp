@@ -87,13 +87,15 @@ void TextEditSession::apply(OpContext& context, std::u32string new_text, bool st
     request.text = to_utf8(line);
     return make_line_object(context, doc, request);
   };
-  auto width = [&](std::u32string_view line) -> double {
+  auto measure = [&](std::u32string_view line) -> double {
     const auto measured = line_object(line);  // destroyed again at once
     if (!measured) return 0;
     if (measured->caret_offsets && !measured->caret_offsets->empty())
       return measured->caret_offsets->back();
     return measured->width;
   };
+  if (!style_same) word_widths.clear();
+  auto width = [&](std::u32string_view line) { return word_widths.line(line, measure); };
   text_edit::VisualLines laid =
       text_edit::lay_out(new_text, wrap_cache, style_same, width, wrap_width);
   wrap_cache = std::move(laid.cache);

@@ -69,6 +69,7 @@ struct TextEditSession {
   text_edit::Vec offset;
   bool new_text = false;
   bool fallback = false;
+  text_edit::WordWidths word_widths;  // in the session's style
 
   void begin_on_block(const pdfium::PdfiumLibrary& lib, const DisplayMap& map,
                       std::span<const FPDF_PAGEOBJECT> texts, std::span<const uint32_t> indices,
