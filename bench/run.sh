@@ -11,8 +11,7 @@ cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRISVEL_TESTS=OF
   -DBRISVEL_APP=ON -DBRISVEL_BENCH=ON >/dev/null
 cmake --build build/bench -j 2 --target render_bench view_bench find_bench font_bench pages_bench \
   export_bench print_bench open_bench ocr_bench smaller_bench stamp_bench thumbs_bench \
-  brisvel-snapshot \
-  compare_bench >&2
+  brisvel-snapshot compare_bench edit_bench >&2
 args=()
 for f in "$@"; do args+=("$(realpath "$f")"); done
 build/bench/bench/render_bench "${args[@]}"
@@ -39,3 +38,5 @@ if [ ${#args[@]} -gt 0 ]; then
 fi
 # Two generated 300-page documents compared: 20 changed words on 10 pages, and every footer.
 build/bench/bench/compare_bench
+# A key typed into a live text edit on a dense page until the page is drawn again.
+build/bench/bench/edit_bench

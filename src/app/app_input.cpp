@@ -120,6 +120,8 @@ UiModes App::ui_modes() const {
 }
 
 void App::run_command(CommandId id) {
+  if (commits_live_edit_first(id))
+    for (const auto& feature : features_) feature->commit_live_edit();
   const CommandContext context = command_context();
   if (!command_state(id, context).enabled && !explains_missing_selection(id, context)) return;
   routes_.run_command(id);
@@ -135,7 +137,12 @@ void App::close_tab_asking(size_t index) {
 
 // ---- keys and text ------------------------------------------------------------------------
 
-void App::key_pressed(const KeyInput& input) { routes_.run_key(decode_key(input, ui_modes())); }
+void App::key_pressed(const KeyInput& input) {
+  const KeyAction action = decode_key(input, ui_modes());
+  if (action.commit_text_edit_first)
+    for (const auto& feature : features_) feature->commit_live_edit();
+  routes_.run_key(action);
+}
 
 void App::text_typed(std::u16string_view text) {
   if (prompt_) {

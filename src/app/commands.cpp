@@ -95,7 +95,6 @@ constexpr std::array<CommandInfo, kLastCommand> kCommands{{
 // removes its ids here and nothing else changes: menus, keys and the toolbar
 // follow command_state.
 constexpr CommandId kNotBuilt[] = {
-    47, 48, 60, 61,          // text editing (tools, font menu, colour dialog)
     72,                      // the visible signature box
 };
 

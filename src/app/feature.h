@@ -153,6 +153,8 @@ class Feature {
   virtual void tab_closing(DocId /*doc*/) {}
   // Esc, or another feature took up a tool: this feature's tool, if any, goes.
   virtual void put_down_tool() {}
+  // A command or shortcut is about to run: an open live edit ends, keeping its text.
+  virtual void commit_live_edit() {}
   // The pages each pane shows changed: what to fetch for them.
   virtual void renders_planned(const RenderPlan& /*plan*/) {}
   // Each relayout starts here: a view that follows another moves first.

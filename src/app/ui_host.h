@@ -36,6 +36,8 @@ class UiHost {
   virtual std::optional<CommandId> show_menu(const MenuModel& menu, double x, double y) = 0;
   // Text input (and the input method) only while something takes text.
   virtual void set_text_input(bool enabled) = 0;
+  // A colour chosen in the system's colour dialog; none when cancelled.
+  virtual std::optional<Rgb> ask_colour(Rgb initial) = 0;
   virtual std::u16string clipboard_text() = 0;
   virtual void set_clipboard_text(const std::string& utf8) = 0;
   virtual void bring_to_front() = 0;

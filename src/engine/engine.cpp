@@ -62,8 +62,7 @@ BackgroundWork Engine::background() const {
   return work;
 }
 
-// Live text editing is not built yet: there is never a session to commit.
-void Engine::commit_live_edit() {}
+void Engine::commit_live_edit() { text_edit_.end(*this, true); }
 
 void Engine::kill_form_focus() {
   for (auto& [doc, entry] : documents_) {
@@ -99,10 +98,10 @@ struct RequestDispatch {
   void operator()(InsertImage& r) const { handle_insert_image(engine, r); }
 
   void operator()(LoadOutline& r) const { handle_load_outline(engine, r); }
-  void operator()(BeginTextEdit& r) const { not_built(r); }
-  void operator()(TextEditInput& r) const { not_built(r); }
-  void operator()(TextEditCommand& r) const { not_built(r); }
-  void operator()(EndTextEdit& r) const { not_built(r); }
+  void operator()(BeginTextEdit& r) const { engine.text_edit_.begin(engine, r); }
+  void operator()(TextEditInput& r) const { engine.text_edit_.input(engine, r); }
+  void operator()(TextEditCommand& r) const { engine.text_edit_.move(engine, r); }
+  void operator()(EndTextEdit& r) const { engine.text_edit_.end(engine, r.commit != 0); }
   void operator()(RecognizeText& r) const { handle_recognize_text(engine, r); }
   void operator()(CreateFormField& r) const { handle_create_form_field(engine, r); }
   void operator()(CompareDocuments& r) const { handle_compare_documents(engine, r); }
@@ -113,14 +112,6 @@ struct RequestDispatch {
   void operator()(FormPaste& r) const { handle_form_paste(engine, r); }
   void operator()(FormKillFocus& r) const { handle_form_kill_focus(engine, r); }
   void operator()(ReplaceOutline& r) const { handle_replace_outline(engine, r); }
-
-  template <typename Request>
-  void not_built(const Request&) const {
-    Failure failure = could_not_change(
-        "request kind " + std::to_string(static_cast<int>(Request::request_kind)) +
-        " has no handler yet");
-    engine.send(Notice{std::move(failure.message), std::move(failure.cause)});
-  }
 };
 
 namespace {
@@ -170,12 +161,6 @@ struct ToolDispatch {
   ToolOutcome operator()(MakeSmaller& j) const { return run_make_smaller(engine, j); }
   ToolOutcome operator()(SignDocument& j) const {
     return run_sign_document(engine, j, post_timestamp_query);
-  }
-
-  template <typename Job>
-  ToolOutcome not_built(const Job&) const {
-    return could_not_change("tool kind " + std::to_string(static_cast<int>(Job::tool_kind)) +
-                            " has no handler yet");
   }
 };
 
@@ -245,6 +230,7 @@ void Engine::open_document(OpenDocument& request) {
 
 void Engine::close_document(DocId doc) {
   end_find_for_document(*this, find_, doc);
+  text_edit_.end_for(*this, doc);
   auto it = documents_.find(doc);
   if (it == documents_.end()) return;
   if (pinned_doc_ == doc) pinned_pages_.clear();
@@ -329,6 +315,7 @@ void Engine::read_size_batch() {
 void Engine::find_step() { search_one_page(*this, find_); }
 
 void Engine::close_all() {
+  text_edit_.drop();
   find_ = FindJob{};
   undo_ = UndoStacks{};
   pinned_pages_.clear();
@@ -372,6 +359,9 @@ std::optional<Failure> Engine::reload(DocId doc, std::vector<uint8_t> bytes) {
   const Message message(tr("파일을 저장하지 못했습니다", "Could not save the file"));
   DocumentEntry* entry = document(doc);
   if (!entry) return Failure{message, "no open document " + std::to_string(doc)};
+  // Page objects of the old content must not outlive it.
+  text_edit_.end_for(*this, doc);
+  undo_.drop_live_objects(doc);
   if (!entry->reload(std::move(bytes)))
     return Failure{message, "the bytes do not load; " + pdfium_cause(lib_->FPDF_GetLastError())};
   if (pinned_doc_ == doc) pinned_pages_.clear();

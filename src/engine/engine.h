@@ -13,6 +13,7 @@
 #include "engine/engine_loop.h"
 #include "engine/ops/context.h"
 #include "engine/ops/find.h"
+#include "engine/ops/text_edit.h"
 #include "engine/pdfium/pdfium_library.h"
 #include "engine/undo.h"
 
@@ -81,6 +82,8 @@ class Engine final : public WorkHandler, public OpContext {
   std::vector<uint32_t> pinned_pages_;
   std::optional<Notice> deferred_notice_;
   FindJob find_;
+  // After the documents, so it goes before them with the objects it holds.
+  LiveTextEdit text_edit_{PagePin{pinned_doc_, pinned_pages_}};
   // After the documents, so it goes first: later entries may hold PDFium objects.
   UndoStacks undo_;
 };

@@ -26,6 +26,8 @@ bool renumber_after_page_move(UndoStack& stack, uint32_t from, uint32_t to,
       for (const PageBox& box : crop->boxes) known = known && box.page < page_count;
     if (const auto* objects = std::get_if<ObjectsAdded>(&entry))
       for (const PageObjectAt& at : objects->objects) known = known && at.page < page_count;
+    if (const auto* replaced = std::get_if<PageObjectsReplaced>(&entry))
+      known = known && replaced->page < page_count;
   }
   if (!known) {
     stack.clear();
@@ -43,6 +45,9 @@ bool renumber_after_page_move(UndoStack& stack, uint32_t from, uint32_t to,
                    [&](ObjectsAdded& objects) {
                      for (PageObjectAt& at : objects.objects)
                        at.page = moved_index(at.page, from, to);
+                   },
+                   [&](PageObjectsReplaced& replaced) {
+                     replaced.page = moved_index(replaced.page, from, to);
                    },
                },
                entry);
@@ -68,6 +73,16 @@ void UndoStacks::keep_only_snapshots(DocId doc) {
   UndoStack* stack = find(doc);
   if (!stack) return;
   std::erase_if(*stack, [](const UndoEntry& e) { return !std::holds_alternative<Snapshot>(e); });
+}
+
+void UndoStacks::drop_live_objects(DocId doc) {
+  UndoStack* stack = find(doc);
+  if (!stack) return;
+  auto newest = std::find_if(stack->rbegin(), stack->rend(), [](const UndoEntry& e) {
+    return std::holds_alternative<PageObjectsReplaced>(e);
+  });
+  if (newest == stack->rend()) return;
+  stack->erase(stack->begin(), newest.base());
 }
 
 bool UndoStacks::renumber_after_page_move(DocId doc, uint32_t from, uint32_t to,

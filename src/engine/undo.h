@@ -3,11 +3,13 @@
 // depth limit.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <variant>
 #include <vector>
 
+#include "engine/pdfium/handles.h"
 #include "engine/protocol/types.h"
 
 namespace brisvel {
@@ -48,7 +50,29 @@ struct ObjectsAdded {
   friend bool operator==(const ObjectsAdded&, const ObjectsAdded&) = default;
 };
 
-using UndoEntry = std::variant<AnnotationAdded, Snapshot, CropBoxes, ObjectsAdded>;
+// A text edit: the objects it put on one page (indices ascending) and the
+// objects it took off, which this entry keeps alive with the indices they had,
+// ascending. Undone by removing the added ones and putting the others back,
+// which restores the page's drawing order exactly.
+struct RemovedObject {
+  uint32_t index = 0;
+  pdfium::PageObjectHandle object;
+};
+struct PageObjectsReplaced {
+  uint32_t page = 0;
+  std::vector<uint32_t> added;
+  std::vector<RemovedObject> removed;
+  friend bool operator==(const PageObjectsReplaced& a, const PageObjectsReplaced& b) {
+    return a.page == b.page && a.added == b.added &&
+           std::equal(a.removed.begin(), a.removed.end(), b.removed.begin(), b.removed.end(),
+                      [](const RemovedObject& x, const RemovedObject& y) {
+                        return x.index == y.index && x.object.get() == y.object.get();
+                      });
+  }
+};
+
+using UndoEntry =
+    std::variant<AnnotationAdded, Snapshot, CropBoxes, ObjectsAdded, PageObjectsReplaced>;
 using UndoStack = std::vector<UndoEntry>;
 
 // The one place that keeps page numbers in undo entries true after a page
@@ -70,6 +94,10 @@ class UndoStacks {
   // A reload from new bytes invalidates page and object indices; only whole
   // document snapshots still describe a state the user can go back to.
   void keep_only_snapshots(DocId doc);
+  // Before the document's content is replaced: entries holding page objects
+  // of the old content, and every older entry (whose indices count on them),
+  // go while that content still exists.
+  void drop_live_objects(DocId doc);
   bool renumber_after_page_move(DocId doc, uint32_t from, uint32_t to, uint32_t page_count);
 
  private:

@@ -82,6 +82,8 @@ struct FakeHost : UiHost {
     return take(menu_answers, std::nullopt);
   }
   void set_text_input(bool enabled) override { text_input = enabled; }
+  std::deque<std::optional<Rgb>> colour_answers;
+  std::optional<Rgb> ask_colour(Rgb) override { return take(colour_answers, std::nullopt); }
   std::u16string clipboard_text() override { return clipboard; }
   void set_clipboard_text(const std::string& utf8) override { copied = utf8; }
   std::string copied;

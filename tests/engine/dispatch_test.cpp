@@ -33,12 +33,6 @@ std::vector<Variant> one_of_each() {
   return one_of_each<Variant>(std::make_index_sequence<std::variant_size_v<Variant>>{});
 }
 
-// Kinds whose feature is not built yet.
-constexpr RequestKind kNotBuilt[] = {
-    RequestKind::BeginTextEdit,   RequestKind::TextEditInput,    RequestKind::TextEditCommand,
-    RequestKind::EndTextEdit,
-};
-
 // Sets an environment variable for one scope and puts the old value back.
 class ScopedEnv {
  public:
@@ -75,24 +69,6 @@ class DocumentZero {
   fixtures::TempDir dir_;
 };
 
-TEST(Dispatch, AnUnbuiltRequestKindAnswersWithOneNotice) {
-  testing::DirectEngine e;
-  DocumentZero open(e);
-  int answered = 0;
-  for (EngineRequest& request : one_of_each<EngineRequest>()) {
-    const RequestKind kind = kind_of(request);
-    if (std::find(std::begin(kNotBuilt), std::end(kNotBuilt), kind) == std::end(kNotBuilt))
-      continue;
-    SCOPED_TRACE(static_cast<int>(kind));
-    const Notice notice = e.only<Notice>(std::move(request));
-    EXPECT_EQ(notice.text, could_not_change_text());
-    EXPECT_NE(notice.cause.find(std::to_string(static_cast<int>(kind))), std::string::npos)
-        << notice.cause;
-    ++answered;
-  }
-  EXPECT_EQ(answered, static_cast<int>(std::size(kNotBuilt)));
-}
-
 TEST(Dispatch, ARequestNamingAnUnknownDocumentSendsNothing) {
   testing::DirectEngine e;
   DocumentZero open(e);
@@ -122,28 +98,6 @@ TEST(Dispatch, ARequestNamingAnUnknownDocumentSendsNothing) {
   // and EndTextEdit names one document.
   EXPECT_EQ(silent, static_cast<int>(std::variant_size_v<EngineRequest>) - 4);
   EXPECT_NE(e.engine->document(0), nullptr);
-}
-
-TEST(Dispatch, AnUnbuiltToolJobStillEndsTheJob) {
-  testing::DirectEngine e;
-  JobId job_id = 100;
-  for (ToolJob& job : one_of_each<ToolJob>()) {
-    const ToolKind kind = kind_of(job);
-    // Built kinds; their own tests cover them.
-    constexpr ToolKind kBuilt[] = {ToolKind::SaveAs,        ToolKind::AssemblePages,
-                                   ToolKind::SplitDocument, ToolKind::ResizePages,
-                                   ToolKind::ExportImages,  ToolKind::ExportText,
-                                   ToolKind::PrintDocument, ToolKind::RecognizeTextToFile,
-                                   ToolKind::AddPassword, ToolKind::RemovePassword,
-                                   ToolKind::MakeSmaller, ToolKind::SignDocument};
-    if (std::find(std::begin(kBuilt), std::end(kBuilt), kind) != std::end(kBuilt)) continue;
-    SCOPED_TRACE(static_cast<int>(kind));
-    const ToolFinished finished = e.only<ToolFinished>(RunTool{std::move(job), ++job_id});
-    EXPECT_EQ(finished.job_id, job_id);
-    ASSERT_TRUE(std::holds_alternative<Message>(finished.result));
-    EXPECT_EQ(std::get<Message>(finished.result), could_not_change_text());
-    EXPECT_FALSE(finished.cause.empty());
-  }
 }
 
 TEST(Dispatch, AFailureThatEscapedAHandlerKeepsTheExceptionText) {

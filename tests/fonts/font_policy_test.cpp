@@ -80,6 +80,7 @@ TEST(Policy, StepsFollowTheNameTheTextAndWhatTheFontsCanShow) {
        {DocumentFont, DefaultFont, Picture}},
       {"subset font lacking a character", "Foo", subset_lacks, U"abc", true, {Helvetica}},
       {"font not embedded", "Foo", not_embedded, U"abc", true, {DocumentFont, Helvetica}},
+      {"font not embedded, Hangul", "Foo", not_embedded, U"a 가", true, {DefaultFont, Picture}},
   };
   for (const auto& c : cases)
     EXPECT_EQ(policy_steps(c.name, c.fit, c.text, c.covers), c.steps) << c.what;

@@ -178,6 +178,15 @@ void type(QWidget& window, const std::string& utf8) {
   }
 }
 
+// An input method's composition in progress (pre-edit), which `type:` alone
+// cannot show: it ends only with the next commit.
+void compose(QWidget& window, const std::string& utf8) {
+  const QString text = QString::fromStdString(utf8);
+  QInputMethodEvent event(text, {QInputMethodEvent::Attribute(
+                                    QInputMethodEvent::Cursor, int(text.size()), 1, QVariant())});
+  QCoreApplication::sendEvent(&window, &event);
+}
+
 // Mouse actions at logical window coordinates, delivered as the window gets them.
 void mouse(QWidget& window, QEvent::Type type, QPointF at, Qt::MouseButton button,
            Qt::MouseButtons held) {
@@ -308,6 +317,7 @@ int main(int argc, char** argv) {
       options.actions.pop_front();
       if (action.rfind("key:", 0) == 0) press(window, action.substr(4));
       else if (action.rfind("type:", 0) == 0) type(window, action.substr(5));
+      else if (action.rfind("compose:", 0) == 0) compose(window, action.substr(8));
       else if (action.rfind("wait:", 0) == 0) wait_until = clock.elapsed() + std::atoi(action.c_str() + 5);
       else if (action.rfind("cmd:", 0) == 0) run_command_action(app, action);
       else pointer_action(window, action);

@@ -10,6 +10,8 @@
 #include "app/features/forms/forms_feature.h"
 #include "app/features/side_panel/side_panel_feature.h"
 #include "app/features/start/start_feature.h"
+#include "app/features/text_edit/text_edit_feature.h"
+#include "unicode/unicode.h"
 #include "text/find_state.h"
 
 namespace brisvel {
@@ -76,6 +78,21 @@ std::string snapshot_state(App& app) {
   if (const FormsFeature* forms = app.feature<FormsFeature>())
     if (const auto& focus = forms->focus(); focus && tab && focus->doc == tab->doc_id)
       line(out, "field: ", focus->name + "=" + focus->value);
+  if (const TextEditFeature* text_edit = app.feature<TextEditFeature>())
+    if (const TextEditBuffer* edit = text_edit->edit()) {
+      // Paragraph breaks shown as "\n", so the state stays one line each.
+      std::string text;
+      for (char c : to_utf8(edit->text())) {
+        if (c == '\n')
+          text += "\\n";
+        else
+          text += c;
+      }
+      line(out, "edit: ", text);
+      line(out, "edit_caret: ", std::to_string(edit->caret()));
+      if (!text_edit->composition().empty())
+        line(out, "edit_compose: ", utf8_from_utf16(text_edit->composition()));
+    }
   line(out, "toast: ", app.toast() ? *app.toast() : "");
   if (const auto& prompt = app.prompt()) {
     line(out, "prompt: ", prompt->title);

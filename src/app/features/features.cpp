@@ -13,13 +13,14 @@
 #include "app/features/redact/redact_feature.h"
 #include "app/features/save/save_feature.h"
 #include "app/features/selection/selection_feature.h"
-#include "app/features/smaller/smaller_feature.h"
-#include "app/features/stamps/stamps_feature.h"
-#include "app/features/start/start_feature.h"
-#include "app/features/update/update_feature.h"
 #include "app/features/side_by_side/side_by_side_feature.h"
 #include "app/features/side_panel/side_panel_feature.h"
 #include "app/features/sign/sign_feature.h"
+#include "app/features/smaller/smaller_feature.h"
+#include "app/features/stamps/stamps_feature.h"
+#include "app/features/start/start_feature.h"
+#include "app/features/text_edit/text_edit_feature.h"
+#include "app/features/update/update_feature.h"
 #include "app/features/view/view_feature.h"
 
 namespace brisvel {
@@ -27,6 +28,8 @@ namespace brisvel {
 std::vector<std::unique_ptr<Feature>> make_features(FeatureHost& host, FeatureRoutes& routes,
                                                     SettingsStore& settings) {
   std::vector<std::unique_ptr<Feature>> features;
+  // An open live text edit takes presses, text and the composition before anyone.
+  features.push_back(std::make_unique<TextEditFeature>(host, routes));
   // A presentation takes every press in a pane: a click steps to the next page.
   features.push_back(std::make_unique<PresentationFeature>(host, routes));
   auto side_by_side = std::make_unique<SideBySideFeature>(host, routes, settings);

@@ -50,6 +50,7 @@ class MainWidget final : public QWidget, public UiHost {
   void show_information(const std::string& caption, const std::string& text) override;
   std::optional<CommandId> show_menu(const MenuModel& menu, double x, double y) override;
   void set_text_input(bool enabled) override;
+  std::optional<Rgb> ask_colour(Rgb initial) override;
   std::u16string clipboard_text() override;
   void set_clipboard_text(const std::string& utf8) override;
   void bring_to_front() override;

@@ -1,6 +1,7 @@
 // The dialogs, menus and clipboard the window offers App.
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -134,6 +135,20 @@ std::optional<CommandId> MainWidget::show_menu(const MenuModel& model, double x,
 void MainWidget::set_text_input(bool enabled) {
   setAttribute(Qt::WA_InputMethodEnabled, enabled);
   if (QInputMethod* method = QGuiApplication::inputMethod()) method->update(Qt::ImEnabled);
+}
+
+std::optional<Rgb> MainWidget::ask_colour(Rgb initial) {
+  if (answers_) {
+    auto answer = scripted_answer("a colour");
+    const QColor scripted = answer ? QColor(QString::fromStdString(*answer)) : QColor();
+    if (!scripted.isValid()) return std::nullopt;
+    return Rgb{uint8_t(scripted.red()), uint8_t(scripted.green()), uint8_t(scripted.blue())};
+  }
+  // The custom colours start white every time, so none is left from another document.
+  for (int i = 0; i < QColorDialog::customCount(); ++i) QColorDialog::setCustomColor(i, Qt::white);
+  const QColor chosen = QColorDialog::getColor(QColor(initial.r, initial.g, initial.b), this);
+  if (!chosen.isValid()) return std::nullopt;
+  return Rgb{uint8_t(chosen.red()), uint8_t(chosen.green()), uint8_t(chosen.blue())};
 }
 
 std::u16string MainWidget::clipboard_text() {

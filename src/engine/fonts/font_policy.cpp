@@ -31,9 +31,12 @@ std::vector<LineFont> policy_steps(std::optional<std::string_view> font_name,
   if (font_name == kDefaultFontFamily) {
     if (default_font_covers) steps.push_back(LineFont::DefaultFont);
   } else if (font_name && document_font &&
-             (!document_font->embedded || document_font->drew_every_char)) {
+             (document_font->drew_every_char ||
+              (!document_font->embedded && is_printable_ascii(text)))) {
     // An embedded font is usually a subset: a character it never drew may
-    // have no glyph in it and would show as nothing at all.
+    // have no glyph in it and would show as nothing at all. A font that is
+    // not embedded has only its simple encoding, which reaches no further
+    // than ASCII for certain: Hangul through it would show as accented Latin.
     steps.push_back(LineFont::DocumentFont);
   }
   if (is_printable_ascii(text)) {

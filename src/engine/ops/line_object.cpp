@@ -195,14 +195,6 @@ class LineMaker {
   const std::u32string text_;
 };
 
-std::string base_font_name(const pdfium::PdfiumLibrary& lib, FPDF_FONT font) {
-  const size_t size = lib.FPDFFont_GetBaseFontName(font, nullptr, 0);
-  if (size <= 1) return {};
-  std::string name(size, '\0');
-  lib.FPDFFont_GetBaseFontName(font, name.data(), name.size());
-  name.resize(size - 1);
-  return name;
-}
 
 // Calls `each` with the font and the character of every character the page
 // draws, in text order.
@@ -219,6 +211,15 @@ void for_each_drawn_char(const pdfium::PdfiumLibrary& lib, FPDF_PAGE page, Each&
 }
 
 }  // namespace
+
+std::string base_font_name(const pdfium::PdfiumLibrary& lib, FPDF_FONT font) {
+  const size_t size = lib.FPDFFont_GetBaseFontName(font, nullptr, 0);
+  if (size <= 1) return {};
+  std::string name(size, '\0');
+  lib.FPDFFont_GetBaseFontName(font, name.data(), name.size());
+  name.resize(size - 1);
+  return name;
+}
 
 std::optional<LineObject> make_line_object(const LineServices& services, DocumentEntry& entry,
                                            const LineRequest& request) {

@@ -62,6 +62,10 @@ struct LineServices {
   std::function<FPDF_PAGE(uint32_t)> page;
 };
 
+// The font's base name as the document has it (subset tag included); empty
+// when it has none.
+std::string base_font_name(const pdfium::PdfiumLibrary& lib, FPDF_FONT font);
+
 // Absent when no step of the policy could make the object.
 std::optional<LineObject> make_line_object(const LineServices& services, DocumentEntry& entry,
                                            const LineRequest& request);

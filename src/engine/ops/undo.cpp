@@ -28,6 +28,17 @@ void remove_added_objects(OpContext& context, DocId doc, const ObjectsAdded& add
     if (FPDF_PAGE page = context.page(doc, index)) regenerate_page_content(lib, page);
 }
 
+void put_back_removed(const pdfium::PdfiumLibrary& lib, FPDF_PAGE page,
+                      std::vector<RemovedObject>& removed) {
+  // Ascending: each object goes where it was among the ones already back.
+  for (RemovedObject& former : removed) {
+    FPDF_PAGEOBJECT object = former.object.release();
+    if (!lib.FPDFPage_InsertObjectAtIndex(page, object, former.index))
+      lib.FPDFPage_InsertObject(page, object);
+  }
+  removed.clear();
+}
+
 void handle_undo(OpContext& context, const Undo& request) {
   UndoStacks& stacks = context.undo_stacks();
   DocumentEntry* entry = context.document(request.doc);
@@ -65,6 +76,24 @@ void handle_undo(OpContext& context, const Undo& request) {
       only_page = step.objects[0].page;
     context.send(DocumentChanged{request.doc, true, static_cast<uint32_t>(stack->size()),
                                  std::nullopt, only_page});
+    return;
+  }
+
+  if (auto* replaced = std::get_if<PageObjectsReplaced>(&stack->back())) {
+    PageObjectsReplaced step = std::move(*replaced);
+    stack->pop_back();
+    const pdfium::PdfiumLibrary& lib = context.lib();
+    if (FPDF_PAGE page = context.page(request.doc, step.page)) {
+      // Descending, so the indices still to come stay true.
+      for (auto it = step.added.rbegin(); it != step.added.rend(); ++it) {
+        FPDF_PAGEOBJECT object = lib.FPDFPage_GetObject(page, static_cast<int>(*it));
+        if (object && lib.FPDFPage_RemoveObject(page, object)) lib.FPDFPageObj_Destroy(object);
+      }
+      put_back_removed(lib, page, step.removed);
+      regenerate_page_content(lib, page);
+    }
+    context.send(DocumentChanged{request.doc, true, static_cast<uint32_t>(stack->size()),
+                                 std::nullopt, step.page});
     return;
   }
 

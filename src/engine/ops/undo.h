@@ -9,6 +9,11 @@ namespace brisvel {
 
 class OpContext;
 
+// Inserts objects a change took off a page back at the indices they had
+// (ascending); the page owns them again and `removed` ends empty.
+void put_back_removed(const pdfium::PdfiumLibrary& lib, FPDF_PAGE page,
+                      std::vector<RemovedObject>& removed);
+
 // Pops and undoes the newest entry, then sends DocumentChanged with the new
 // depth. A snapshot that cannot be reloaded stays on the stack, so the user can
 // try again, and its message is sent as a Notice. An empty stack does nothing.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/protocol/types.h"
 
@@ -35,10 +36,27 @@ struct EndTextEdit {
   uint8_t commit = 0;
 };
 
+// One caret position: a short segment across the line, from the descent
+// point to the ascent point, in display points.
+struct CaretStop {
+  float bottom_x = 0, bottom_y = 0, top_x = 0, top_y = 0;
+  friend bool operator==(const CaretStop&, const CaretStop&) = default;
+};
+
 struct TextEditState {
   static constexpr EventKind event_kind = EventKind::TextEditState;
   SessionId session = 0;
+  // Paragraphs joined by "\n"; the wrapped lines of one paragraph are joined
+  // by the spaces they broke at, so the UI never sees a soft wrap.
   std::string text;
+  std::optional<std::string> font_name;
+  float size = 12;
+  Rgb color;
+  // The document's fonts for the menu: valid UTF-8, each of bounded length.
+  std::vector<std::string> font_names;
+  // One per caret position: text length + 1 in all.
+  std::vector<CaretStop> stops;
+  bool fallback = false;
 };
 struct TextEditClosed {
   static constexpr EventKind event_kind = EventKind::TextEditClosed;
