@@ -25,7 +25,7 @@ struct SignerOptions {
   long valid_from_days = -1;  // relative to now
   long valid_to_days = 365;
   std::string key_usage = "digitalSignature,nonRepudiation";  // "" for none
-  std::string extended_key_usage;                              // "" for none
+  std::string extended_key_usage = "";                         // "" for none
   bool timestamping = false;  // a critical timeStamping purpose instead
 };
 

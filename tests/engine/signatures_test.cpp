@@ -265,7 +265,9 @@ TEST(CorpusSignatures, SignedFilesGiveTheirVerdicts) {
       EXPECT_EQ(verdicts[i].valid, c.verdicts[i].valid) << i;
       EXPECT_EQ(verdicts[i].covers_file, c.verdicts[i].covers) << i;
     }
-    if (c.first_signer) EXPECT_EQ(verdicts[0].signer, c.first_signer);
+    if (c.first_signer) {
+      EXPECT_EQ(verdicts[0].signer, c.first_signer);
+    }
   }
 }
 

@@ -97,7 +97,9 @@ TEST(EditWrap, EveryCaretPositionSurvivesWrapping) {
     for (const std::u32string& line : laid.lines) {
       positions += line.size() + 1;
       // Only a single word may run past the width.
-      if (line.size() > 10) EXPECT_EQ(line.find(U' '), std::u32string::npos);
+      if (line.size() > 10) {
+        EXPECT_EQ(line.find(U' '), std::u32string::npos);
+      }
     }
     EXPECT_EQ(positions, text.size() + 1);
   }

@@ -144,7 +144,7 @@ bool is_signing_certificate(X509* certificate, std::time_t now) {
 std::string date_text(const ASN1_TIME* time) {
   std::tm tm{};
   if (!ASN1_TIME_to_tm(time, &tm)) return {};
-  std::array<char, 16> text{};
+  std::array<char, 40> text{};  // room for any int the fields could hold
   std::snprintf(text.data(), text.size(), "%04d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1,
                 tm.tm_mday);
   return text.data();

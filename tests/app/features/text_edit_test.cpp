@@ -314,7 +314,9 @@ TEST_F(TextEditFixture, UndoPastTheBoxCommitsAndUndoesTheMovedBlock) {
     const auto sent = pushed();
     ASSERT_EQ(sent.size(), drag ? 2u : 1u);
     EXPECT_EQ(std::get<EndTextEdit>(sent[0]).commit, 1);
-    if (drag) EXPECT_EQ(std::get<Undo>(sent[1]).doc, begun.doc);
+    if (drag) {
+      EXPECT_EQ(std::get<Undo>(sent[1]).doc, begun.doc);
+    }
   }
 }
 
