@@ -94,9 +94,7 @@ constexpr std::array<CommandInfo, kLastCommand> kCommands{{
 // The one place that says which features are still missing. A feature's work
 // removes its ids here and nothing else changes: menus, keys and the toolbar
 // follow command_state.
-constexpr CommandId kNotBuilt[] = {
-    72,                      // the visible signature box
-};
+constexpr std::array<CommandId, 0> kNotBuilt{};
 
 bool enabled_by_rule(EnableRule rule, const CommandContext& c) {
   switch (rule) {

@@ -23,6 +23,8 @@ inline constexpr Rgba kSelection = rgb_hex(0x3B82F6, 0.32f);
 inline constexpr Rgba kSearchHit = rgb_hex(0xFFD400, 0.38f);
 inline constexpr Rgba kCurrentSearchHit = rgb_hex(0xFF7A00, 0.50f);
 inline constexpr Rgba kToolStroke = rgb_hex(0xE53935);
+// The preview of a form field or a visible signature while its box is dragged.
+inline constexpr Rgba kFormPreview = rgb_hex(0x2F6FEB, 0.12f);
 inline constexpr Rgba kToastBackground = rgb_hex(0x111214, 0.86f);
 inline constexpr Rgba kToastText = rgb_hex(0xFFFFFF);
 

@@ -6,6 +6,7 @@
 #include <openssl/cms.h>
 #include <openssl/sha.h>
 #include <openssl/ts.h>
+#include <qpdf/QPDF.hh>
 
 #include <cstdlib>
 #include <ctime>
@@ -13,14 +14,18 @@
 
 #include "direct_engine.h"
 #include "engine/crypto/cms.h"
+#include "engine/ops/page_text.h"
+#include "engine/ops/sign_appearance.h"
 #include "engine/ops/sign_update.h"
 #include "engine/ops/signatures.h"
+#include "engine/output_render.h"
 #include "engine/qpdf/signature_objects.h"
 #include "fixtures/command.h"
 #include "fixtures/loopback_http.h"
 #include "fixtures/pdf_writer.h"
 #include "i18n/tr.h"
 #include "sign_fixture.h"
+#include "unicode/unicode.h"
 
 namespace brisvel {
 namespace {
@@ -277,6 +282,170 @@ TEST_F(Signing, RefusalsLeaveNoFile) {
     EXPECT_EQ(std::get<Failure>(outcome).message, c.message);
     EXPECT_TRUE(signing.password.empty());
     EXPECT_FALSE(fs::exists(dir_ / "out.pdf"));
+  }
+}
+
+// ---- The visible box ----------------------------------------------------------------------
+
+// Labels whose first line is a solid block over the left half of its width,
+// so where the label lands, and which way up, shows in a rendering.
+class BlockLabels final : public fonts::TextRasterizer {
+ public:
+  struct Drawn {
+    std::string text;
+    int pixel_size = 0, width = 0, height = 0, top = 0;
+    fonts::TextExtent extent;
+  };
+  std::optional<Drawn> last;
+
+  std::optional<fonts::LinePicture> draw_line(std::u32string_view, int) override {
+    return std::nullopt;
+  }
+  std::optional<fonts::TextExtent> measure_label(std::u32string_view text, int pixel_size,
+                                                 const fonts::DefaultFont*) override {
+    size_t longest = 0, lines = 1, run = 0;
+    for (char32_t c : text) {
+      if (c == U'\n') ++lines, run = 0;
+      else longest = std::max(longest, ++run);
+    }
+    return fonts::TextExtent{static_cast<int>(longest) * pixel_size / 2,
+                             static_cast<int>(lines) * pixel_size};
+  }
+  std::optional<fonts::CoverageImage> draw_label(std::u32string_view text, int pixel_size,
+                                                 int width, int height, int top,
+                                                 const fonts::DefaultFont* font) override {
+    const fonts::TextExtent extent = *measure_label(text, pixel_size, font);
+    last = Drawn{to_utf8(text), pixel_size, width, height, top, extent};
+    fonts::CoverageImage image{width, height, std::vector<uint8_t>(size_t(width) * height, 0)};
+    for (int y = top; y < std::min(height, top + pixel_size); ++y)
+      for (int x = 0; x < std::min(width, extent.width / 2); ++x) image.coverage[size_t(y) * width + x] = 255;
+    return image;
+  }
+};
+
+// Whether the pixel at display point (x, y) is the label's dark blue, or at
+// least tinted blue as the thin frame's edge is.
+bool label_coloured(const Pixels& pixels, uint32_t width, double x, double y, bool tinted = false) {
+  const size_t i = (static_cast<size_t>(y) * width + static_cast<size_t>(x)) * 4;
+  const int b = pixels[i], g = pixels[i + 1], r = pixels[i + 2];
+  if (tinted) return b > r + 40;
+  return b > 110 && r < 90 && g < 110;
+}
+
+TEST_F(Signing, AVisibleSignatureShowsItsLabelUprightInTheDraggedBox) {
+  fixtures::FixtureDocument doc;
+  doc.pages.push_back({300, 200, 0, fixtures::text_at(20, 100, 24, "Hello")});
+  doc.pages.push_back({300, 200, 90, fixtures::text_at(20, 100, 24, "Turned")});
+  fixtures::write_file(dir_ / "boxes.pdf", fixtures::make_pdf(doc));
+  auto labels = std::make_shared<BlockLabels>();
+  e_.engine = std::make_unique<Engine>(testing::pdfium_for_tests(), e_.sink, labels);
+
+  const struct {
+    const char* what;
+    uint32_t page;
+    RectF dragged;                 // display points
+    std::array<double, 4> rect;    // user space, as the widget must hold it
+    const char* matrix;            // as qpdf writes it back
+  } cases[] = {
+      {"upright page", 0, {150, 20, 120, 60}, {150, 120, 270, 180}, "[ 1 0 0 1 0 0 ]"},
+      // Shown 200 wide and 300 high: display x runs up user y, display y along user x.
+      {"page turned a quarter", 1, {30, 150, 150, 60}, {150, 30, 210, 180}, "[ 0 1 -1 0 0 0 ]"},
+  };
+  const std::string original = fixtures::read_file(dir_ / "boxes.pdf");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    open(++doc_, dir_ / "boxes.pdf");
+    SignDocument signing = job(doc_, dir_ / "visible.pdf");
+    signing.visible = true;
+    signing.page = c.page;
+    signing.x = c.dragged.x, signing.y = c.dragged.y, signing.w = c.dragged.w, signing.h = c.dragged.h;
+    ToolOutcome outcome = run_sign_document(*e_.engine, signing, {});
+    e_.engine->handle(CloseDocument{doc_});
+    if (auto* failure = std::get_if<Failure>(&outcome)) FAIL() << failure->message << ": " << failure->cause;
+
+    const std::string signed_file = fixtures::read_file(dir_ / "visible.pdf");
+    EXPECT_EQ(signed_file.compare(0, original.size(), original), 0);
+    const std::string report = output_of("pdfsig '" + (dir_ / "visible.pdf").string() + "' 2>&1");
+    EXPECT_EQ(count_of(report, "Signature is Valid."), 1u) << report;
+    EXPECT_EQ(count_of(report, "Total document signed"), 1u) << report;
+    EXPECT_EQ(verified_with_test_ca(signed_file, dir_), (std::pair<size_t, size_t>{1, 1}));
+    ASSERT_TRUE(labels->last);
+    EXPECT_NE(labels->last->text.find("Kim Signer"), std::string::npos) << labels->last->text;
+    EXPECT_NE(labels->last->text.find("\n20"), std::string::npos) << labels->last->text;
+    // Three pixels a point inside a 3-point margin, the dragged box's sides as shown.
+    EXPECT_EQ(labels->last->width, std::lround((c.dragged.w - 6) * 3));
+    EXPECT_EQ(labels->last->height, std::lround((c.dragged.h - 6) * 3));
+
+    // The widget as another reader finds it.
+    QPDF pdf;
+    pdf.processMemoryFile("visible", signed_file.data(), signed_file.size());
+    QPDFObjectHandle page = pdf.getAllPages().at(c.page);
+    QPDFObjectHandle annots = page.getKey("/Annots");
+    ASSERT_TRUE(annots.isArray());
+    QPDFObjectHandle widget = annots.getArrayItem(annots.getArrayNItems() - 1);
+    EXPECT_EQ(widget.getKey("/FT").getName(), "/Sig");
+    EXPECT_EQ(widget.getKey("/P").getObjGen(), page.getObjGen());
+    std::vector<double> rect;
+    for (QPDFObjectHandle n : widget.getKey("/Rect").getArrayAsVector()) rect.push_back(n.getNumericValue());
+    ASSERT_EQ(rect.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(rect[i], c.rect[i], 0.02) << i;
+    QPDFObjectHandle form = widget.getKey("/AP").getKey("/N");
+    ASSERT_TRUE(form.isStream());
+    EXPECT_EQ(form.getDict().getKey("/Matrix").unparse(), std::string(c.matrix));
+    QPDFObjectHandle box = form.getDict().getKey("/BBox");
+    EXPECT_NEAR(box.getArrayItem(2).getNumericValue(), c.dragged.w, 0.02);
+    EXPECT_NEAR(box.getArrayItem(3).getNumericValue(), c.dragged.h, 0.02);
+    QPDFObjectHandle image = form.getDict().getKey("/Resources").getKey("/XObject").getKey("/Im0");
+    ASSERT_TRUE(image.isStream());
+    EXPECT_EQ(image.getDict().getKey("/Width").getIntValue(), labels->last->width);
+    EXPECT_TRUE(image.getDict().getKey("/SMask").isStream());
+    EXPECT_EQ(image.getStreamData(qpdf_dl_all)->getSize(), size_t(labels->last->width) * labels->last->height * 3);
+
+    // Rendered as the page is shown: the label's first line at the top left
+    // of the box, and nothing of it at the opposite corner.
+    open(++doc_, dir_ / "visible.pdf");
+    const PageSize size = displayed_page_size(*e_.engine, doc_, c.page);
+    const auto width = static_cast<uint32_t>(std::lround(size.w));
+    OutputRender rendered = render_for_output(*e_.engine, doc_, c.page, width,
+                                              static_cast<uint32_t>(std::lround(size.h)));
+    e_.engine->handle(CloseDocument{doc_});
+    ASSERT_TRUE(std::holds_alternative<Pixels>(rendered));
+    const Pixels& pixels = std::get<Pixels>(rendered);
+    const BlockLabels::Drawn& drawn = *labels->last;
+    const double fx = 0.25 * drawn.extent.width / drawn.width;
+    const double fy = (drawn.top + 0.5 * drawn.pixel_size) / drawn.height;
+    const auto shown = [&](double ax, double ay) {
+      return label_coloured(pixels, width, c.dragged.x + 3 + ax * (c.dragged.w - 6),
+                            c.dragged.y + 3 + ay * (c.dragged.h - 6));
+    };
+    EXPECT_TRUE(shown(fx, fy));
+    EXPECT_FALSE(shown(1 - fx, 1 - fy));
+    // The frame is drawn, and nothing spills outside the box.
+    EXPECT_TRUE(label_coloured(pixels, width, c.dragged.x + 0.5, c.dragged.y + c.dragged.h / 2, true));
+    EXPECT_FALSE(label_coloured(pixels, width, c.dragged.x - 3, c.dragged.y + c.dragged.h / 2, true));
+  }
+}
+
+TEST(SignatureBox, TheLabelPictureIsThreePixelsAPointAndStaysWithinItsLimits) {
+  const struct {
+    const char* what;
+    sign::VisibleBox box;
+    double width, height;
+    int image_width, image_height;
+  } cases[] = {
+      {"upright", {0, 10, 20, 130, 80, 0}, 120, 60, 342, 162},
+      {"corners given the other way", {0, 130, 80, 10, 20, 180}, 120, 60, 342, 162},
+      {"a quarter turn exchanges the sides", {0, 10, 20, 130, 80, 270}, 60, 120, 162, 342},
+      {"a slip of a drag", {0, 0, 0, 4, 2, 0}, 4, 2, 8, 8},
+      {"wider than any label", {0, 0, 0, 2000, 40, 90}, 40, 2000, 102, 4000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const sign::AppearanceSize size = sign::appearance_size(c.box);
+    EXPECT_DOUBLE_EQ(size.width, c.width);
+    EXPECT_DOUBLE_EQ(size.height, c.height);
+    EXPECT_EQ(size.image_width, c.image_width);
+    EXPECT_EQ(size.image_height, c.image_height);
   }
 }
 

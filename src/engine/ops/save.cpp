@@ -13,13 +13,13 @@
 #include "i18n/tr.h"
 
 namespace brisvel {
-namespace {
-
-namespace fs = std::filesystem;
-
 Message could_not_save_message() {
   return std::string(tr("파일을 저장하지 못했습니다", "Could not save the file"));
 }
+
+namespace {
+
+namespace fs = std::filesystem;
 
 Failure could_not_save(Cause cause = {}) { return {could_not_save_message(), std::move(cause)}; }
 

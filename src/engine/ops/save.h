@@ -29,6 +29,9 @@ struct PendingRewrites {
   bool has_redactions = false;
 };
 
+// "Could not save the file", the message of every failed write.
+Message could_not_save_message();
+
 // guard_output_path against every document the engine has open.
 std::optional<Message> guard_output_path(const OpContext& context,
                                          const std::filesystem::path& target);

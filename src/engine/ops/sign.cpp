@@ -7,13 +7,17 @@
 #include <iterator>
 
 #include "engine/crypto/cms.h"
+#include "engine/ops/annotate.h"
 #include "engine/ops/context.h"
 #include "engine/ops/passwords.h"
+#include "engine/ops/page_text.h"
 #include "engine/ops/save.h"
+#include "engine/ops/sign_appearance.h"
 #include "engine/ops/sign_update.h"
 #include "engine/pdfium/incremental_xref.h"
 #include "engine/qpdf/signature_objects.h"
 #include "i18n/tr.h"
+#include "unicode/unicode.h"
 
 namespace brisvel {
 namespace {
@@ -130,8 +134,56 @@ std::variant<crypto::SigningIdentity, Failure> open_identity(SignDocument& job) 
   return std::move(identity);
 }
 
+// The dragged rectangle in the page's user space: both corners through the
+// same display mapping as every other display-to-page conversion, so a turned
+// page gets the rectangle the user saw.
+std::variant<sign::VisibleBox, Failure> visible_box(OpContext& context, const SignDocument& job) {
+  const PageSize size = displayed_page_size(context, job.doc, job.page);
+  FPDF_PAGE page = context.page(job.doc, job.page);
+  if (!page)
+    return Failure{could_not_save_message(), "page " + std::to_string(job.page) + " does not load"};
+  const auto first = display_to_user(context.lib(), page, size, PointF{job.x, job.y});
+  const auto second =
+      display_to_user(context.lib(), page, size, PointF{job.x + job.w, job.y + job.h});
+  if (!first || !second) return could_not_sign("no display mapping of the page");
+  return sign::VisibleBox{job.page,
+                          static_cast<float>(std::min(first->x, second->x)),
+                          static_cast<float>(std::min(first->y, second->y)),
+                          static_cast<float>(std::max(first->x, second->x)),
+                          static_cast<float>(std::max(first->y, second->y)),
+                          context.lib().FPDFPage_GetRotation(page) * 90};
+}
+
+// What the box draws with: the text pictures of the program's fonts.
+struct LabelFonts {
+  fonts::TextRasterizer* rasterizer = nullptr;
+  const fonts::DefaultFont* font = nullptr;
+};
+
+// The widget's placement entries and the appearance objects of a visible
+// signature numbered from `form_number`; for an invisible one an empty
+// rectangle and no objects.
+std::variant<std::string, Failure> add_appearance(const std::optional<sign::VisibleBox>& box,
+                                                  const LabelFonts& fonts,
+                                                  const std::string& signer,
+                                                  const sign::SigningTime& time,
+                                                  uint32_t form_number,
+                                                  std::vector<sign::UpdateObject>& objects) {
+  if (!box) return std::string("/Rect [0 0 0 0]");
+  if (!fonts.rasterizer) return could_not_sign("no text pictures for the signature box");
+  const sign::AppearanceSize size = sign::appearance_size(*box);
+  const auto label =
+      fonts::render_text_image(*fonts.rasterizer, from_utf8(sign::appearance_text(signer, time)),
+                               size.image_width, size.image_height, fonts.font);
+  if (!label) return could_not_sign("the signature box's label could not be drawn");
+  for (auto& object : sign::appearance_objects(*box, *label, form_number))
+    objects.push_back(std::move(object));
+  return sign::widget_placement(*box, form_number);
+}
+
 ToolOutcome sign_bytes(const SignDocument& job, const crypto::SigningIdentity& identity,
                        const Bytes& base_bytes, const qpdf::SigningBase& base,
+                       const std::optional<sign::VisibleBox>& box, const LabelFonts& fonts,
                        const TimestampTransport& transport) {
   const std::optional<sign::LastXref> last = sign::find_last_xref(base_bytes);
   if (!last) return could_not_sign("no usable startxref");
@@ -154,11 +206,14 @@ ToolOutcome sign_bytes(const SignDocument& job, const crypto::SigningIdentity& i
   plan.contents_size = contents;
   plan.signature_tail = "/M (" + sign::pdf_date(time) + ")/Name " +
                         sign::hex_text_string(identity.display_name());
+  auto placement = add_appearance(box, fonts, identity.display_name(), time,
+                                  base.highest_object + 3, plan.objects);
+  if (auto* failure = std::get_if<Failure>(&placement)) return std::move(*failure);
   plan.objects.push_back(
       {field_number, 0,
        "<</Type/Annot/Subtype/Widget/FT/Sig/T (" + base.field_name + ")/V " +
-           std::to_string(signature_number) + " 0 R/P " + base.page +
-           "/F 132/Rect [0 0 0 0]>>"});
+           std::to_string(signature_number) + " 0 R/P " + base.page + "/F 132" +
+           std::get<std::string>(placement) + ">>"});
   for (auto& object : std::get<std::vector<qpdf::RewrittenObject>>(listing))
     plan.objects.push_back({object.number, object.generation, std::move(object.body)});
   std::sort(plan.objects.begin(), plan.objects.end(),
@@ -200,7 +255,12 @@ ToolOutcome run_sign_document(OpContext& context, SignDocument& job,
     if (!entry) return could_not_sign("no open document " + std::to_string(job.doc));
     if (context.lib().FPDF_GetSecurityHandlerRevision(entry->document()) >= 0)
       return encrypted_document();
-    if (job.visible) return could_not_sign("a visible signature box is not built yet");
+    std::optional<sign::VisibleBox> box;
+    if (job.visible) {
+      auto made = visible_box(context, job);
+      if (auto* failure = std::get_if<Failure>(&made)) return std::move(*failure);
+      box = std::get<sign::VisibleBox>(made);
+    }
     auto identity = open_identity(job);
     if (auto* failure = std::get_if<Failure>(&identity)) return std::move(*failure);
 
@@ -222,7 +282,8 @@ ToolOutcome run_sign_document(OpContext& context, SignDocument& job,
     if (auto* failure = std::get_if<Failure>(&base)) return std::move(*failure);
     if (std::get<qpdf::SigningBase>(base).encrypted) return encrypted_document();
     return sign_bytes(job, std::get<crypto::SigningIdentity>(identity), signing.bytes,
-                      std::get<qpdf::SigningBase>(base), transport);
+                      std::get<qpdf::SigningBase>(base), box,
+                      {context.text_rasterizer(), context.default_font()}, transport);
   } catch (...) {
     return could_not_sign(exception_cause(std::current_exception()));
   }

@@ -4,6 +4,9 @@
 #include <map>
 #include <set>
 
+#include <qpdf/Pl_Buffer.hh>
+#include <qpdf/Pl_Flate.hh>
+
 #include "engine/qpdf/qpdf_access.h"
 
 namespace brisvel::qpdf {
@@ -140,6 +143,19 @@ std::variant<std::vector<RewrittenObject>, Failure> objects_listing_field(
     }
     return objects;
   });
+}
+
+std::optional<std::string> flate_compressed(std::span<const uint8_t> data) {
+  try {
+    Pl_Buffer collected("compressed");
+    Pl_Flate flate("flate", &collected, Pl_Flate::a_deflate);
+    flate.write(data.data(), data.size());
+    flate.finish();
+    std::unique_ptr<Buffer> buffer(collected.getBuffer());
+    return std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+  } catch (...) {
+    return std::nullopt;
+  }
 }
 
 std::vector<SignatureEntry> signature_entries(std::span<const uint8_t> pdf) {

@@ -45,6 +45,10 @@ std::variant<SigningBase, Failure> read_signing_base(std::span<const uint8_t> pd
 std::variant<std::vector<RewrittenObject>, Failure> objects_listing_field(
     std::span<const uint8_t> pdf, uint32_t page, uint32_t field_number, const Message& refused);
 
+// `data` through the writer's Flate compression, the bytes of a stream with
+// /Filter /FlateDecode; none when compressing fails.
+std::optional<std::string> flate_compressed(std::span<const uint8_t> data);
+
 // One signature dictionary as a field's /V names it.
 struct SignatureEntry {
   // Object number of the signature dictionary, or of the field when the

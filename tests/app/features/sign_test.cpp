@@ -72,10 +72,10 @@ TEST_F(SignCommand, TheTimestampEntryOnlyFlipsItsSetting) {
     EXPECT_EQ(settings.read_u32(setting::kSignTimestamp), expected);
   }
   ASSERT_EQ(host.menus.size(), 2u);
-  // Ticked the second time; the visible box is not offered yet.
+  // Ticked the second time; the visible box is offered beside the invisible one.
   EXPECT_FALSE(host.menus[0].items[3].checked);
   EXPECT_TRUE(host.menus[1].items[3].checked);
-  EXPECT_FALSE(host.menus[1].items[1].enabled);
+  EXPECT_TRUE(host.menus[1].items[0].enabled && host.menus[1].items[1].enabled);
   EXPECT_TRUE(jobs().empty());
   EXPECT_FALSE(app.prompt());
 }
@@ -142,6 +142,43 @@ TEST_F(SignCommand, ACertificateThatCannotSignIsNotKept) {
   app.run_command(command::kSign);
   EXPECT_TRUE(jobs().empty());
   EXPECT_TRUE(host.output_dialogs.empty());
+}
+
+TEST_F(SignCommand, AVisibleSignatureSignsTheBoxDraggedOnThePage) {
+  open_ready("/d/report.pdf", 2);
+  // Esc puts the box tool down before anything is drawn.
+  host.menu_answers = {sign_choice::kVisible};
+  app.run_command(command::kSign);
+  EXPECT_EQ(app.command_context().tool_command, command::kSignaturePlaced);
+  EXPECT_EQ(app.toast(), std::optional<std::string>(
+                             "Visible signature: drag where the signature goes. Esc to cancel."));
+  app.key_pressed(chord(key::kEscape));
+  EXPECT_EQ(app.command_context().tool_command, 0u);
+  drag({on_page(50, 60), on_page(200, 100)});
+  EXPECT_TRUE(host.questions.empty() && jobs().empty());
+
+  host.menu_answers = {sign_choice::kVisible};
+  app.run_command(command::kSign);
+  drag({on_page(50, 60), on_page(55, 160)});  // 5 points wide: a slip, the tool stays
+  EXPECT_EQ(app.command_context().tool_command, command::kSignaturePlaced);
+  EXPECT_TRUE(host.questions.empty());
+  host.yes_no_answers = {true};
+  host.open_answers = {{dir_ / "kim.p12"}};
+  host.output_answers = {fs::path("/d/report (signed).pdf")};
+  drag({on_page(200, 100), on_page(50, 60)});
+  // One box a signature: the tool is down while the certificate is chosen.
+  EXPECT_EQ(app.command_context().tool_command, 0u);
+  ASSERT_TRUE(app.prompt());
+  enter(u"secret");
+  const auto sent = jobs();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_TRUE(sent[0].visible);
+  EXPECT_EQ(sent[0].page, 0u);
+  EXPECT_NEAR(sent[0].x, 50, 0.5);
+  EXPECT_NEAR(sent[0].y, 60, 0.5);
+  EXPECT_NEAR(sent[0].w, 150, 0.5);
+  EXPECT_NEAR(sent[0].h, 40, 0.5);
+  EXPECT_EQ(sent[0].output, fs::path("/d/report (signed).pdf"));
 }
 
 TEST(SignChoices, TimestampAddressesComeFromTheSettingWhenItNamesUsableOnes) {

@@ -12,7 +12,6 @@ namespace {
 
 // A smaller drag is taken as a slip (points, each axis).
 constexpr float kFieldMinimum = 6;
-constexpr Rgba kFieldPreview = rgb_hex(0x2F6FEB, 0.12f);
 constexpr Rgba kCompositionBackground = rgb_hex(0xFFFFFF);
 constexpr Rgba kCompositionText = rgb_hex(0x1B1D21);
 
@@ -80,7 +79,7 @@ std::unique_ptr<Gesture> FormsFeature::press(const PointerPress& press) {
   if (!press.page) return nullptr;
   if (field_tool_) {
     if (!presses_on_page(host_, press)) return nullptr;
-    return std::make_unique<AreaGesture>(host_, *press.page, kFieldPreview, kFieldMinimum,
+    return std::make_unique<AreaGesture>(host_, *press.page, kFormPreview, kFieldMinimum,
                                          [this](const MarkedArea& area) { field_drawn(area); });
   }
   // No tool: the press goes to the form, and selection or panning still

@@ -18,6 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A smaller drag is taken as a slip (points, each axis).
+constexpr float kBoxMinimum = 12;
+
 FileFilter certificate_filter() {
   return FileFilter{std::string(tr("인증서 파일", "Certificate files")), "*.p12 *.pfx"};
 }
@@ -38,6 +41,38 @@ SignFeature::SignFeature(FeatureHost& host, FeatureRoutes& routes, SettingsStore
                          fs::path store_folder)
     : host_(host), settings_(settings), store_folder_(std::move(store_folder)) {
   routes.on_command(command::kSign, [this] { sign(); });
+  routes.on_command(command::kSignaturePlaced, [this] { signature_placed(); });
+}
+
+void SignFeature::fill_context(CommandContext& context) const {
+  if (box_tool_) context.tool_command = command::kSignaturePlaced;
+}
+
+void SignFeature::fill_modes(UiModes& modes) const {
+  if (box_tool_) modes.tool_active = true;
+}
+
+std::unique_ptr<Gesture> SignFeature::press(const PointerPress& press) {
+  if (!box_tool_ || !presses_on_page(host_, press)) return nullptr;
+  return std::make_unique<AreaGesture>(host_, *press.page, kFormPreview, kBoxMinimum,
+                                       [this](const MarkedArea& area) {
+                                         // One box per signature: the tool goes down.
+                                         box_tool_ = false;
+                                         placed_ = area;
+                                         signature_placed();
+                                       });
+}
+
+// With the tool in hand a double click must not select words under it.
+bool SignFeature::double_click(const PagePoint&) { return box_tool_; }
+
+std::optional<Cursor> SignFeature::hover_cursor(const PagePoint&) const {
+  if (!box_tool_) return std::nullopt;
+  return Cursor::Cross;
+}
+
+void SignFeature::tab_closing(DocId doc) {
+  if (placed_ && placed_->doc == doc) placed_.reset();
 }
 
 fs::path SignFeature::store_folder() const {
@@ -48,20 +83,42 @@ void SignFeature::sign() {
   Tab* tab = host_.active_tab();
   if (!tab || tab->load_state != LoadState::Ready) return;
   const bool timestamp = settings_.read_u32(setting::kSignTimestamp) == 1u;
-  // The visible box is not built yet: its entry shows, disabled.
-  const std::optional<uint32_t> choice =
-      ask_popup_choice(host_, signing_kind_menu(timestamp, false));
+  const std::optional<uint32_t> choice = ask_popup_choice(host_, signing_kind_menu(timestamp, true));
   if (!choice) return;
   if (*choice == sign_choice::kTimestamp) {
     settings_.write_u32(setting::kSignTimestamp, timestamp ? 0 : 1);
     return;
   }
+  if (*choice == sign_choice::kVisible) {
+    box_tool_ = take_up_area_tool(
+        host_, *this,
+        std::string(tr("보이는 서명: 서명을 넣을 자리를 끌어서 정하세요. Esc 로 그만둡니다.",
+                       "Visible signature: drag where the signature goes. Esc to cancel.")));
+    return;
+  }
   if (*choice != sign_choice::kInvisible) return;
+  choose_certificate(new_job(tab->doc_id, timestamp));
+}
+
+void SignFeature::signature_placed() {
+  if (!placed_) return;
+  const MarkedArea area = *placed_;
+  placed_.reset();
+  Tab* tab = host_.tab_by_doc(area.doc);
+  if (!tab || tab->load_state != LoadState::Ready) return;
+  SignDocument job = new_job(area.doc, settings_.read_u32(setting::kSignTimestamp) == 1u);
+  job.visible = true;
+  job.page = area.page;
+  job.x = area.rect.x, job.y = area.rect.y, job.w = area.rect.w, job.h = area.rect.h;
+  choose_certificate(std::move(job));
+}
+
+SignDocument SignFeature::new_job(DocId doc, bool timestamp) const {
   SignDocument job;
-  job.doc = tab->doc_id;
+  job.doc = doc;
   job.timestamp = timestamp;
   job.timestamp_urls = timestamp_addresses(settings_.read_text(kTimestampServersSetting));
-  choose_certificate(std::move(job));
+  return job;
 }
 
 void SignFeature::choose_certificate(SignDocument job) {
