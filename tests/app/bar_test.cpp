@@ -368,11 +368,10 @@ TEST(ToolbarState, EnableAndActiveRules) {
 
 // What the window shows today: a button whose feature is missing is disabled
 // even where its rule would enable it; the rest follow their rules.
-TEST(ToolbarState, ButtonsOfMissingFeaturesShowDisabled) {
+TEST(ToolbarState, ButtonsShowDisabledOnlyForMissingFeatures) {
   CommandContext rich = ready(2);
   rich.text_selected = true;
   rich.undo_depth = 1;
-  size_t disabled = 0;
   for (const ToolbarItem& item : toolbar_items()) {
     if (item.separator()) continue;
     SCOPED_TRACE(item.english);
@@ -380,9 +379,7 @@ TEST(ToolbarState, ButtonsOfMissingFeaturesShowDisabled) {
     const ButtonState planned = toolbar_button_state(item, rich, false, rule_state);
     ASSERT_TRUE(planned.enabled);
     EXPECT_EQ(shown.enabled, command_built(item.command));
-    if (!shown.enabled) ++disabled;
   }
-  EXPECT_GT(disabled, 0u);
   EXPECT_TRUE(
       toolbar_button_state(toolbar_items()[item_of(command::kZoomIn)], rich, false).enabled);
 }

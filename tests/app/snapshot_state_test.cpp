@@ -18,8 +18,8 @@ TEST(SnapshotState, PrintsThePageCountAndTheFindCounterAsPainted) {
   testing::AppHarness f;
   f.app.set_client(1000, 800, 1);
   EXPECT_EQ(snapshot_state(f.app),
-            "tab_count: 0\nactive_tab: \npanes: 0\npresentation: off\nfullscreen: off\ntoast: "
-            "\nprompt: \n");
+            "tab_count: 0\nactive_tab: \nstart: 0\npanes: 0\npresentation: off\nfullscreen: "
+            "off\ntoast: \nprompt: \n");
 
   f.open_ready("/d/a.pdf", 12);
   f.app.go_to_page(4);

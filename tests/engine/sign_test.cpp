@@ -1,5 +1,7 @@
 // Signing copies of documents, checked the way other programs take them:
 // pdfsig, `openssl cms -verify` over the byte ranges and qpdf's check.
+// qpdf's own recommendation: its pointer type is a plain shared_ptr.
+#define POINTERHOLDER_TRANSITION 4
 #include "engine/ops/sign.h"
 
 #include <gtest/gtest.h>

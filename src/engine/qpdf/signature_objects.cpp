@@ -4,10 +4,10 @@
 #include <map>
 #include <set>
 
+#include "engine/qpdf/qpdf_access.h"
+
 #include <qpdf/Pl_Buffer.hh>
 #include <qpdf/Pl_Flate.hh>
-
-#include "engine/qpdf/qpdf_access.h"
 
 namespace brisvel::qpdf {
 namespace {
