@@ -28,9 +28,7 @@ std::vector<MenuItem> items(std::initializer_list<CommandId> ids, const CommandC
   std::vector<MenuItem> out;
   for (CommandId id : ids) {
     if (id == kSeparator) {
-      MenuItem separator;
-      separator.kind = MenuItem::Kind::Separator;
-      out.push_back(std::move(separator));
+      out.push_back(menu_separator());
     } else {
       out.push_back(command_item(id, context));
     }
@@ -101,6 +99,12 @@ MenuModel build_context_menu(const CommandContext& c) {
 MenuModel build_bookmark_menu(const CommandContext& c) {
   using namespace command;
   return MenuModel{items({kAddBookmark, kRenameBookmark, kDeleteBookmark}, c)};
+}
+
+MenuItem menu_separator() {
+  MenuItem separator;
+  separator.kind = MenuItem::Kind::Separator;
+  return separator;
 }
 
 MenuItem menu_choice(uint32_t number, std::string label) {

@@ -34,6 +34,8 @@ struct MenuModel {
 // An enabled pop-up item whose "command" is the choice's number, for the
 // pop-ups that ask one question (page sizes, crop, stamp positions).
 MenuItem menu_choice(uint32_t number, std::string label);
+// The line between groups of items.
+MenuItem menu_separator();
 
 // The right-click menu of the window.
 MenuModel build_context_menu(const CommandContext& context);

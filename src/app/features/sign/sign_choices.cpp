@@ -7,12 +7,6 @@
 namespace brisvel {
 namespace {
 
-MenuItem separator_item() {
-  MenuItem separator;
-  separator.kind = MenuItem::Kind::Separator;
-  return separator;
-}
-
 // Public RFC 3161 services, asked in this order when the setting names none.
 constexpr std::string_view kDefaultAuthorities[] = {
     "http://timestamp.digicert.com",
@@ -47,7 +41,7 @@ MenuModel signing_kind_menu(bool timestamp, bool visible_available) {
                           "Visible signature (drag where it goes)…")));
   visible.enabled = visible_available;
   menu.items.push_back(std::move(visible));
-  menu.items.push_back(separator_item());
+  menu.items.push_back(menu_separator());
   MenuItem stamp = menu_choice(
       sign_choice::kTimestamp,
       escape_mnemonics(tr("시간 도장 넣기 (인터넷으로 시간 도장 서버에 서명값의 해시를 보냄)",
@@ -67,7 +61,7 @@ MenuModel certificate_menu(const std::vector<StoredCertificate>& certificates) {
                         fill(tr("{}까지", "until {}"), s.valid_until);
     menu.items.push_back(menu_choice(++number, escape_mnemonics(label)));
   }
-  if (!certificates.empty()) menu.items.push_back(separator_item());
+  if (!certificates.empty()) menu.items.push_back(menu_separator());
   menu.items.push_back(menu_choice(sign_choice::kAddFile,
                                    escape_mnemonics(tr("인증서 파일 추가…", "Add certificate file…"))));
   return menu;
