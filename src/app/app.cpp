@@ -388,7 +388,12 @@ std::optional<PagePoint> App::page_point(double x, double y, bool nearest) const
 void App::change_active_view(const std::function<void(TabView&, const Viewport&)>& change) {
   auto index = active_index();
   if (!index || tabs_[*index]->load_state != LoadState::Ready) return;
-  change(tabs_[*index]->view, viewport_of(*index));
+  // A key held at the end of a document changes nothing; planning renders and
+  // painting the window again for it would cost as much as a real step.
+  TabView& view = tabs_[*index]->view;
+  const TabView before = view;
+  change(view, viewport_of(*index));
+  if (view == before) return;
   layout_and_schedule();
   host_.invalidate();
 }
