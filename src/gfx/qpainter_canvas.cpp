@@ -4,7 +4,11 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStaticText>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <unordered_map>
 
 namespace brisvel {
 namespace {
@@ -32,6 +36,61 @@ QFont font_for(TextFormat format, double scale) {
       break;
   }
   return font;
+}
+
+// Shaping a line of text is most of what painting the bars costs, and the
+// same few labels come back at every frame. Each text is laid out once for its
+// format, scale and box width, cut to fit, and drawn from the kept layout after
+// that. Painting happens on the UI thread only; the table is per thread anyway.
+struct TextKey {
+  std::string text;
+  TextFormat format;
+  double scale;
+  double box_width;  // negative: not cut to a width
+  bool operator==(const TextKey&) const = default;
+};
+
+struct TextKeyHash {
+  size_t operator()(const TextKey& key) const {
+    size_t h = std::hash<std::string>()(key.text);
+    h ^= std::hash<double>()(key.scale) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    h ^= std::hash<double>()(key.box_width) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    return h ^ static_cast<size_t>(key.format);
+  }
+};
+
+struct LaidOutText {
+  QStaticText text;
+  double advance = 0;  // of the text as drawn, after any cut
+};
+
+class TextLayouts {
+ public:
+  const LaidOutText& get(const TextKey& key, const QFont& font) {
+    if (auto it = layouts_.find(key); it != layouts_.end()) return it->second;
+    // Texts that change at every frame (a page number while scrolling) would
+    // grow the table without end; starting again is cheaper than tracking age.
+    if (layouts_.size() >= kMaxTexts) layouts_.clear();
+    QString line = QString::fromUtf8(key.text.data(), static_cast<qsizetype>(key.text.size()));
+    const QFontMetricsF metrics(font);
+    if (key.box_width >= 0) line = metrics.elidedText(line, Qt::ElideRight, key.box_width);
+    LaidOutText laid_out;
+    laid_out.advance = metrics.horizontalAdvance(line);
+    laid_out.text.setText(line);
+    laid_out.text.setTextFormat(Qt::PlainText);
+    laid_out.text.setPerformanceHint(QStaticText::AggressiveCaching);
+    laid_out.text.prepare(QTransform(), font);
+    return layouts_.emplace(key, std::move(laid_out)).first->second;
+  }
+
+ private:
+  static constexpr size_t kMaxTexts = 1024;
+  std::unordered_map<TextKey, LaidOutText, TextKeyHash> layouts_;
+};
+
+TextLayouts& text_layouts() {
+  thread_local TextLayouts layouts;
+  return layouts;
 }
 
 }  // namespace
@@ -125,25 +184,22 @@ void QPainterCanvas::draw_text(const Box& b, std::string_view text, TextFormat f
   const QFont font = font_for(format, scale_);
   painter_.setFont(font);
   painter_.setPen(to_qcolor(c));
-  QString line = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   // Always one line: a text that does not fit is cut at a character and ends
   // in "…", and nothing of it strays past its box. Icon glyphs are never cut.
-  if (format != TextFormat::Glyph) {
-    line = QFontMetricsF(font).elidedText(line, Qt::ElideRight, std::max(b.w, 1.0));
-    painter_.setClipRect(to_qrect(b), Qt::IntersectClip);
-  }
-  int flags = Qt::AlignVCenter | Qt::TextSingleLine;
-  flags |= align == Align::Leading ? Qt::AlignLeft
-           : align == Align::Centre ? Qt::AlignHCenter
-                                    : Qt::AlignRight;
-  painter_.drawText(to_qrect(b), flags, line);
+  const bool cut = format != TextFormat::Glyph;
+  const LaidOutText& line =
+      text_layouts().get({std::string(text), format, scale_, cut ? std::max(b.w, 1.0) : -1.0}, font);
+  if (cut) painter_.setClipRect(to_qrect(b), Qt::IntersectClip);
+  const double x = align == Align::Leading ? b.x
+                   : align == Align::Centre ? b.x + (b.w - line.advance) / 2
+                                            : b.x + b.w - line.advance;
+  const double y = b.y + (b.h - QFontMetricsF(font).height()) / 2;
+  painter_.drawStaticText(QPointF(x, y), line.text);
   painter_.restore();
 }
 
 double QPainterCanvas::text_width(std::string_view text, TextFormat format) {
-  QFontMetricsF metrics(font_for(format, scale_));
-  return metrics.horizontalAdvance(
-      QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  return text_layouts().get({std::string(text), format, scale_, -1.0}, font_for(format, scale_)).advance;
 }
 
 }  // namespace brisvel

@@ -198,18 +198,32 @@ TEST(WindowInput, ShortcutsReachTheirCommands) {
   EXPECT_FALSE(window.testAttribute(Qt::WA_InputMethodEnabled));
 }
 
-// Start-up writes the desktop entry only once the UI language is fixed, so
-// its description is in that language.
-TEST(WindowStartup, TheDesktopEntryIsWrittenInTheChosenLanguage) {
+// Start-up writes the desktop entry after the UI language is fixed, so its
+// description is in that language, and only later, off the way to the first
+// page.
+TEST(WindowStartup, TheDesktopEntryIsWrittenLaterInTheChosenLanguage) {
   const UiLanguage before = ui_language();
+  const std::string path = applications_folder() + "/" + std::string(kDesktopEntryFile);
+  std::filesystem::remove(path);
   MemorySettingsStore settings;
   settings.write_text(setting::kLanguage, "de");
   {
-    auto translator = choose_language_and_register(settings);
+    auto translator = choose_language(settings);
     EXPECT_EQ(ui_language(), UiLanguage::De);
+    LateRegistration registration(std::chrono::milliseconds(50));
+    EXPECT_FALSE(std::filesystem::exists(path)) << "written before its time";
+    QElapsedTimer waited;
+    waited.start();
+    while (!std::filesystem::exists(path) && waited.elapsed() < 5000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(std::filesystem::exists(path)) << "not written when its time came";
   }
+  // A program that ends before the time writes it as it goes.
+  std::filesystem::remove(path);
+  { LateRegistration registration(std::chrono::hours(1)); }
+  EXPECT_TRUE(std::filesystem::exists(path));
   set_ui_language(before);
-  std::ifstream entry(applications_folder() + "/" + std::string(kDesktopEntryFile));
+  std::ifstream entry(path);
   ASSERT_TRUE(entry) << applications_folder();
   const std::string text((std::istreambuf_iterator<char>(entry)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("Comment=Schneller PDF-Betrachter\n"), std::string::npos) << text;

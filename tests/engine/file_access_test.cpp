@@ -44,6 +44,54 @@ TEST(FileReader, ReadsAtAnyPositionAndFailsPastTheEnd) {
   EXPECT_EQ(std::memcmp(buf, "23", 2), 0);
 }
 
+// Small reads come from chunks of the file kept in memory: every byte must be
+// the file's own wherever a read falls against the chunks, after chunks are
+// reused for other parts of the file, and a file cut short after opening must
+// fail past its new end rather than hand out stale or unset bytes.
+TEST(FileReader, ChunkedReadsGiveTheFilesBytesAnywhere) {
+  constexpr uint64_t kChunk = FileReader::kChunkBytes;
+  const uint64_t length = kChunk * (FileReader::kChunkCount + 3) + 123;
+  std::string bytes(length, '\0');
+  for (uint64_t i = 0; i < length; ++i) bytes[i] = static_cast<char>((i * 7919) >> 3);
+  TempDir dir;
+  fixtures::write_file(dir / "f", bytes);
+  auto opened = open_reader(dir / "f");
+  auto& reader = *std::get<std::unique_ptr<FileReader>>(opened);
+
+  struct Read {
+    uint64_t position, size;
+  };
+  const Read reads[] = {
+      {0, 1},                        // the first byte
+      {kChunk - 3, 7},               // across a chunk boundary
+      {kChunk * 5 + 10, 512},        // a far chunk, pushing out the oldest
+      {1, 300},                      // back to the first chunk after it was pushed out
+      {kChunk * 2 - 1, kChunk},      // exactly a chunk, across two
+      {kChunk / 2, kChunk * 2 + 5},  // larger than a chunk: read straight from the file
+      {length - 123, 123},           // the short last chunk, to the very end
+      {kChunk * 6 + 1, 9},
+      {kChunk * 3, 64},
+  };
+  std::vector<unsigned char> buf;
+  for (const Read& read : reads) {
+    SCOPED_TRACE(::testing::Message() << "at " << read.position << ", " << read.size << " bytes");
+    buf.assign(read.size, 0);
+    ASSERT_EQ(reader.read_block(read.position, buf.data(), read.size), 1);
+    EXPECT_EQ(std::memcmp(buf.data(), bytes.data() + read.position, read.size), 0);
+  }
+  EXPECT_EQ(reader.read_block(length - 1, buf.data(), 2), 0);
+
+  // Cut the file after opening: what lies past the new end cannot be read,
+  // whether or not an earlier chunk held it before.
+  auto again = open_reader(dir / "f");
+  auto& cut_reader = *std::get<std::unique_ptr<FileReader>>(again);
+  ASSERT_EQ(::truncate((dir / "f").c_str(), static_cast<off_t>(kChunk + 100)), 0);
+  ASSERT_EQ(cut_reader.read_block(kChunk + 50, buf.data(), 50), 1);
+  EXPECT_EQ(std::memcmp(buf.data(), bytes.data() + kChunk + 50, 50), 0);
+  EXPECT_EQ(cut_reader.read_block(kChunk + 90, buf.data(), 20), 0);
+  EXPECT_EQ(cut_reader.read_block(kChunk * 4, buf.data(), 8), 0);
+}
+
 class OpenFileDocument : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -9,6 +9,7 @@
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTranslator>
+#include <chrono>
 #include <filesystem>
 
 #include "app/shell/program.h"
@@ -25,6 +26,8 @@ using namespace brisvel;
 namespace {
 
 int g_signal_pipe[2] = {-1, -1};
+
+constexpr std::chrono::milliseconds kRegisterDelay{2000};
 
 void on_terminate_signal(int) {
   const char byte = 1;
@@ -60,11 +63,14 @@ int main(int argc, char** argv) {
 
   QApplication qt(argc, argv);
   IniSettingsStore settings;
-  auto translator = choose_language_and_register(settings);
+  auto translator = choose_language(settings);
 
   Program program(settings);
   MainWidget& window = program.window();
   App& app = program.app();
+  // The engine thread is up: it opens the files while the window is made,
+  // shown and painted for the first time.
+  open_initial_documents(app, command.files, settings);
   const bool maximised = apply_placement(window, settings);
 
   bool saved = false;
@@ -110,7 +116,7 @@ int main(int argc, char** argv) {
     window.show();
   window.update_client_size();
 
-  open_initial_documents(app, command.files, settings);
+  LateRegistration registration(kRegisterDelay);
   // The installer replaces the program's files: the window goes as on closing,
   // without the unsaved-changes question, which the update asked already.
   start_updates(app, window, [&] {

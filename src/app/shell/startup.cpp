@@ -33,10 +33,19 @@ std::unique_ptr<QTranslator> choose_language(const SettingsStore& settings) {
   return translator;
 }
 
-std::unique_ptr<QTranslator> choose_language_and_register(const SettingsStore& settings) {
-  auto translator = choose_language(settings);
+LateRegistration::LateRegistration(std::chrono::milliseconds delay) {
+  timer_.setSingleShot(true);
+  QObject::connect(&timer_, &QTimer::timeout, [this] { run(); });
+  timer_.start(delay);
+}
+
+LateRegistration::~LateRegistration() { run(); }
+
+void LateRegistration::run() {
+  if (done_) return;
+  done_ = true;
+  timer_.stop();
   register_file_association();
-  return translator;
 }
 
 bool apply_placement(MainWidget& window, const SettingsStore& settings) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QTimer>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,9 +26,22 @@ class HandOverServer;
 // installs Qt's own translations for it. Must run before the engine starts.
 std::unique_ptr<QTranslator> choose_language(const SettingsStore& settings);
 
-// The UI language first, then the desktop entry, so the entry's description
-// is written in the language the program shows.
-std::unique_ptr<QTranslator> choose_language_and_register(const SettingsStore& settings);
+// Writes the desktop entry once, in the UI language then in force: after
+// `delay`, or when it is destroyed if the program ends sooner. Writing it may
+// start the desktop's database tool, which waits until the first page has
+// had its time.
+class LateRegistration {
+ public:
+  explicit LateRegistration(std::chrono::milliseconds delay);
+  ~LateRegistration();
+  LateRegistration(const LateRegistration&) = delete;
+  LateRegistration& operator=(const LateRegistration&) = delete;
+
+ private:
+  void run();
+  QTimer timer_;
+  bool done_ = false;
+};
 
 // Restores the stored geometry, or 75 % x 85 % of the primary screen, centred.
 // Returns whether the window should be shown maximised.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -71,7 +72,7 @@ FileReader::FileReader(UniqueFd fd, uint64_t length) : fd_(std::move(fd)), lengt
   access_.m_Param = this;
 }
 
-int FileReader::read_block(uint64_t position, unsigned char* buffer, uint64_t size) const {
+int FileReader::read_direct(uint64_t position, unsigned char* buffer, uint64_t size) const {
   uint64_t done = 0;
   while (done < size) {
     const ssize_t n = ::pread(fd_.get(), buffer + done, size - done,
@@ -83,9 +84,51 @@ int FileReader::read_block(uint64_t position, unsigned char* buffer, uint64_t si
   return 1;
 }
 
+const FileReader::Chunk* FileReader::chunk_at(uint64_t start) {
+  Chunk* oldest = &chunks_[0];
+  for (Chunk& chunk : chunks_) {
+    if (chunk.start == start) {
+      chunk.last_use = ++uses_;
+      return &chunk;
+    }
+    if (chunk.last_use < oldest->last_use) oldest = &chunk;
+  }
+  if (!oldest->data) oldest->data = std::make_unique<unsigned char[]>(kChunkBytes);
+  // A file that shrank since it was opened ends the chunk early; reads past
+  // that end fail as they would straight from the file.
+  uint64_t bytes = 0;
+  const uint64_t want = std::min(kChunkBytes, length_ - std::min(length_, start));
+  while (bytes < want) {
+    const ssize_t n = ::pread(fd_.get(), oldest->data.get() + bytes, want - bytes,
+                              static_cast<off_t>(start + bytes));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    bytes += static_cast<uint64_t>(n);
+  }
+  oldest->start = start;
+  oldest->bytes = bytes;
+  oldest->last_use = ++uses_;
+  return oldest;
+}
+
+int FileReader::read_block(uint64_t position, unsigned char* buffer, uint64_t size) {
+  if (size > kChunkBytes) return read_direct(position, buffer, size);
+  uint64_t done = 0;
+  while (done < size) {
+    const uint64_t at = position + done;
+    const Chunk* chunk = chunk_at(at / kChunkBytes * kChunkBytes);
+    const uint64_t offset = at - chunk->start;
+    if (offset >= chunk->bytes) return 0;
+    const uint64_t n = std::min(size - done, chunk->bytes - offset);
+    std::memcpy(buffer + done, chunk->data.get() + offset, n);
+    done += n;
+  }
+  return 1;
+}
+
 int FileReader::get_block(void* param, unsigned long position, unsigned char* buffer,
                           unsigned long size) {
-  return static_cast<const FileReader*>(param)->read_block(position, buffer, size);
+  return static_cast<FileReader*>(param)->read_block(position, buffer, size);
 }
 
 std::variant<std::unique_ptr<FileReader>, OpenError> open_reader(

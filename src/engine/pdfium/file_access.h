@@ -35,7 +35,8 @@ class UniqueFd {
 };
 
 // PDFium's file access over an open file. It must not move while a document
-// reads through it, so it is always held by unique_ptr.
+// reads through it, so it is always held by unique_ptr. Like the document it
+// serves, it is used by one thread at a time.
 class FileReader {
  public:
   FileReader(UniqueFd fd, uint64_t length);
@@ -45,14 +46,31 @@ class FileReader {
   FPDF_FILEACCESS* access() { return &access_; }
   uint64_t length() const { return length_; }
   // 1 when all `size` bytes at `position` were read, else 0 (also at end of file).
-  int read_block(uint64_t position, unsigned char* buffer, uint64_t size) const;
+  int read_block(uint64_t position, unsigned char* buffer, uint64_t size);
+
+  // PDFium's parser asks for a few hundred bytes at a time; small reads are
+  // served from a few chunks of the file read whole, a system call per chunk
+  // instead of one per request.
+  static constexpr uint64_t kChunkBytes = 64 * 1024;
+  static constexpr size_t kChunkCount = 4;
 
  private:
+  struct Chunk {
+    uint64_t start = UINT64_MAX;
+    uint64_t bytes = 0;  // fewer than kChunkBytes at the end of the file
+    uint64_t last_use = 0;
+    std::unique_ptr<unsigned char[]> data;
+  };
   static int get_block(void* param, unsigned long position, unsigned char* buffer,
                        unsigned long size);
+  int read_direct(uint64_t position, unsigned char* buffer, uint64_t size) const;
+  const Chunk* chunk_at(uint64_t start);
+
   UniqueFd fd_;
   uint64_t length_ = 0;
   FPDF_FILEACCESS access_{};
+  Chunk chunks_[kChunkCount];
+  uint64_t uses_ = 0;
 };
 
 struct FileDocument {
