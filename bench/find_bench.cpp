@@ -59,8 +59,16 @@ class FindRun {
     bool opened = false;
     while (!opened)
       for (auto& e : engine_.wait_events()) opened = opened || std::holds_alternative<DocumentOpened>(e);
-    // Let the background size batches finish so they do not count against find.
+    // The outline, as the window asks for it after opening, and the page sizes
+    // read in the background: both done before the clock starts, so that only
+    // the search is timed. The engine sends a size batch about every few
+    // milliseconds while it reads them.
     queue_->push(LoadOutline{1});
+    bool outline = false;
+    while (!outline)
+      for (auto& e : engine_.wait_events()) outline = outline || std::holds_alternative<OutlineLoaded>(e);
+    while (!engine_.wait_events_for(std::chrono::milliseconds(300)).empty()) {
+    }
   }
 
   Search search(const std::string& query) {

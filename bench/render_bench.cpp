@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <set>
 #include <string>
@@ -94,7 +95,38 @@ struct Pipeline {
     }
     return std::chrono::duration<double>(Clock::now() - start).count();
   }
+
+  // Every page at 96 dpi, in page order, as one render list; seconds until
+  // the last one arrived.
+  double run_all_pages(const std::filesystem::path& path, DocId doc,
+                       const std::vector<PageSize>& sizes) {
+    queue->push(CloseDocument{doc});
+    open(path, doc);
+    std::vector<RenderItem> items;
+    for (uint32_t p = 0; p < sizes.size(); ++p) {
+      const auto w = std::max(1u, static_cast<uint32_t>(sizes[p].w * 96 / 72 + 0.5f));
+      const auto h = std::max(1u, static_cast<uint32_t>(sizes[p].h * 96 / 72 + 0.5f));
+      items.push_back({doc, p, w, h, 0, 0, w, std::min(h, kMaxBitmapSide), 0});
+    }
+    std::set<uint32_t> received;
+    const auto start = Clock::now();
+    queue->set_render_list(items);
+    while (received.size() < items.size())
+      for (auto& e : wait_events())
+        if (auto* page = std::get_if<PageRendered>(&e)) received.insert(page->item.page);
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  }
 };
+
+// mutool rendering every page at 96 dpi without writing them, process start
+// included; negative when mutool is missing or failed.
+double mutool_all_pages_seconds(const std::filesystem::path& path) {
+  if (std::system("command -v mutool > /dev/null") != 0) return -1;
+  const std::string command = "mutool draw -q -r 96 '" + path.string() + "' > /dev/null 2>&1";
+  const auto start = Clock::now();
+  if (std::system(command.c_str()) != 0) return -1;
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 }  // namespace
 
@@ -136,6 +168,18 @@ int main(int argc, char** argv) {
       std::printf("%s_%upx_pipeline_ms: %.1f\n", name.c_str(), width, pipeline_best * 1000);
       raw_total += raw_best;
       pipeline_total += pipeline_best;
+    }
+    if (name == "generated") continue;
+    // The whole file, as reading it through would: beside mutool on the same pages.
+    const double all_s = pipeline.run_all_pages(path, doc, sizes);
+    const double mutool_s = mutool_all_pages_seconds(path);
+    const std::string file = path.filename().string();
+    std::printf("render_all_96dpi_ms[%s]: %.1f\n", file.c_str(), all_s * 1000);
+    if (mutool_s > 0) {
+      std::printf("mutool_draw_96dpi_ms[%s]: %.1f\n", file.c_str(), mutool_s * 1000);
+      std::printf("render_all_ratio[%s]: %.3f\n", file.c_str(), all_s / mutool_s);
+    } else {
+      std::printf("mutool_draw_96dpi_ms[%s]: unavailable\n", file.c_str());
     }
   }
   if (raw_total > 0) std::printf("render_ratio: %.3f\n", pipeline_total / raw_total);

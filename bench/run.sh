@@ -11,7 +11,7 @@ cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRISVEL_TESTS=OF
   -DBRISVEL_APP=ON -DBRISVEL_BENCH=ON >/dev/null
 cmake --build build/bench -j 2 --target render_bench view_bench find_bench font_bench pages_bench \
   export_bench print_bench open_bench ocr_bench smaller_bench stamp_bench thumbs_bench \
-  brisvel-snapshot compare_bench edit_bench >&2
+  brisvel-snapshot compare_bench edit_bench brisvel first_frame >&2
 args=()
 for f in "$@"; do args+=("$(realpath "$f")"); done
 build/bench/bench/render_bench "${args[@]}"
@@ -32,9 +32,11 @@ build/bench/bench/smaller_bench
 build/bench/bench/stamp_bench
 # The side panel on a generated 2,000-page document.
 build/bench/bench/thumbs_bench
-# 300 Page Down presses through the window, beside the mupdf viewer, for each PDF given.
+# 300 Page Down presses through the window, beside the mupdf viewer, for each PDF given;
+# then launch to first page on screen, beside the mupdf viewer.
 if [ ${#args[@]} -gt 0 ]; then
   bash bench/scroll_peers.sh build/bench/tools/snapshot/brisvel-snapshot "${args[@]}"
+  bash bench/launch_peers.sh build/bench/brisvel build/bench/bench/first_frame "${args[@]}"
 fi
 # Two generated 300-page documents compared: 20 changed words on 10 pages, and every footer.
 build/bench/bench/compare_bench

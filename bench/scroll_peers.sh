@@ -12,9 +12,9 @@ delay_ms=30
 size_w=1280 size_h=860
 
 work="$(mktemp -d)"
-xpid=""
+source "$(dirname "$0")/xvfb.sh"
 cleanup() {
-  [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
+  stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -41,18 +41,18 @@ ours() {  # FILE LABEL EXTRA-OPTIONS...
 peer() {  # FILE
   local file="$1" name
   name="$(basename "$file")"
-  DISPLAY=":$display" /usr/bin/time -f '%U %S %M' -o "$work/peer.time" \
+  DISPLAY="$xvfb_display" /usr/bin/time -f '%U %S %M' -o "$work/peer.time" \
     mupdf -W "$size_w" -H "$size_h" "$file" >/dev/null 2>&1 &
   local pid=$!
   local window
-  window="$(DISPLAY=":$display" timeout 20 xdotool search --sync --class mupdf | head -1)"
+  window="$(DISPLAY="$xvfb_display" timeout 20 xdotool search --sync --class mupdf | head -1)"
   # The first page is on screen once the window exists; give it the same
   # settling time as ours gets before its first press.
   sleep 0.5
   # Without a window manager nothing has the focus; xdotool says so at every key.
-  DISPLAY=":$display" xdotool key --window "$window" --delay "$delay_ms" --repeat "$presses" Next \
+  DISPLAY="$xvfb_display" xdotool key --window "$window" --delay "$delay_ms" --repeat "$presses" Next \
     2>/dev/null || true
-  DISPLAY=":$display" xdotool key --window "$window" q 2>/dev/null || true
+  DISPLAY="$xvfb_display" xdotool key --window "$window" q 2>/dev/null || true
   wait "$pid" || true
   echo "mupdf_scroll_cpu_s[$name]: $(cpu_of "$work/peer.time")"
   echo "mupdf_scroll_peak_mib[$name]: $(mib_of "$work/peer.time")"
@@ -63,10 +63,7 @@ for tool in mupdf xdotool Xvfb; do
   command -v "$tool" >/dev/null 2>&1 || have_peer=0
 done
 if [ "$have_peer" = 1 ]; then
-  display=$((100 + RANDOM % 400))
-  Xvfb ":$display" -screen 0 "$((size_w + 100))x$((size_h + 100))x24" -nolisten tcp >/dev/null 2>&1 &
-  xpid=$!
-  sleep 1
+  start_xvfb "$((size_w + 100))" "$((size_h + 100))"
 fi
 
 for file in "$@"; do

@@ -3,6 +3,7 @@
 // woken for them.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -32,6 +33,15 @@ class ThreadedEngine {
   std::vector<EngineEvent> wait_events() {
     std::unique_lock lock(mutex_);
     woke_.wait(lock, [&] { return pending_; });
+    pending_ = false;
+    lock.unlock();
+    return channel_->drain();
+  }
+
+  // As wait_events, but empty once `quiet` passes with nothing sent.
+  std::vector<EngineEvent> wait_events_for(std::chrono::milliseconds quiet) {
+    std::unique_lock lock(mutex_);
+    if (!woke_.wait_for(lock, quiet, [&] { return pending_; })) return {};
     pending_ = false;
     lock.unlock();
     return channel_->drain();

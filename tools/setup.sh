@@ -20,7 +20,7 @@ packages=(
 )
 # The other viewers the benchmarks measure beside ours; nothing else needs them.
 if [ "${1:-}" = "--bench" ]; then
-  packages+=(mupdf mupdf-tools xdotool)
+  packages+=(mupdf mupdf-tools xdotool libx11-dev libxdamage-dev)
 fi
 
 as_root() {
