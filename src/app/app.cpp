@@ -213,6 +213,9 @@ void App::on_opened(DocumentOpened& event) {
     brisvel::go_to_page(tab->view, viewport, *tab->pending_page, false);
     tab->pending_page.reset();
   }
+  // The engine starts on the first pages before the recent list is written:
+  // writing the settings file can take longer than rendering them.
+  layout_and_schedule();
   record_recent(*tab);
 }
 
