@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "app/features/features.h"
 #include "gfx/canvas.h"
@@ -392,11 +393,17 @@ void App::change_active_view(const std::function<void(TabView&, const Viewport&)
   auto index = active_index();
   if (!index || tabs_[*index]->load_state != LoadState::Ready) return;
   // A key held at the end of a document changes nothing; planning renders and
-  // painting the window again for it would cost as much as a real step.
+  // painting the window again for it would cost as much as a real step. The
+  // layout follows from these fields and the page sizes, which no view change
+  // touches, so comparing them is enough.
   TabView& view = tabs_[*index]->view;
-  const TabView before = view;
+  const auto placement = [&] {
+    return std::tuple(view.view_mode, view.zoom_mode, view.zoom_factor, view.zoom, view.scroll_x,
+                      view.scroll_y, view.current_page);
+  };
+  const auto before = placement();
   change(view, viewport_of(*index));
-  if (view == before) return;
+  if (placement() == before) return;
   layout_and_schedule();
   host_.invalidate();
 }

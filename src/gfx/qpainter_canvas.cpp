@@ -62,6 +62,7 @@ struct TextKeyHash {
 struct LaidOutText {
   QStaticText text;
   double advance = 0;  // of the text as drawn, after any cut
+  double height = 0;   // of the font's line, for centring in a box
 };
 
 class TextLayouts {
@@ -76,6 +77,7 @@ class TextLayouts {
     if (key.box_width >= 0) line = metrics.elidedText(line, Qt::ElideRight, key.box_width);
     LaidOutText laid_out;
     laid_out.advance = metrics.horizontalAdvance(line);
+    laid_out.height = metrics.height();
     laid_out.text.setText(line);
     laid_out.text.setTextFormat(Qt::PlainText);
     laid_out.text.setPerformanceHint(QStaticText::AggressiveCaching);
@@ -193,7 +195,7 @@ void QPainterCanvas::draw_text(const Box& b, std::string_view text, TextFormat f
   const double x = align == Align::Leading ? b.x
                    : align == Align::Centre ? b.x + (b.w - line.advance) / 2
                                             : b.x + b.w - line.advance;
-  const double y = b.y + (b.h - QFontMetricsF(font).height()) / 2;
+  const double y = b.y + (b.h - line.height) / 2;
   painter_.drawStaticText(QPointF(x, y), line.text);
   painter_.restore();
 }

@@ -3,11 +3,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "platform/atomic_file.h"
+#include "platform/files/read_file.h"
 #include "platform/xdg_dirs.h"
 
 namespace brisvel {
@@ -15,9 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Empty when unreadable: the crypto layer then refuses it as any bad file.
 std::vector<uint8_t> read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return files::read_whole_file(path).value_or(std::vector<uint8_t>{});
 }
 
 std::string read_text(const fs::path& path) {

@@ -34,7 +34,6 @@ struct PageLayout {
   // One per page in page order; (0, 0, 0, 0) for pages a single-page layout leaves out.
   std::vector<PageRect> rects;
   double content_width = 1, content_height = 1;
-  friend bool operator==(const PageLayout&, const PageLayout&) = default;
 };
 
 // A point of a page that must stay at viewport position (sx, sy) across a relayout.
@@ -59,7 +58,6 @@ struct TabView {
   uint32_t current_page = 0;
 
   uint32_t page_count() const { return static_cast<uint32_t>(page_sizes.size()); }
-  friend bool operator==(const TabView&, const TabView&) = default;
 };
 
 }  // namespace brisvel

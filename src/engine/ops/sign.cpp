@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 
 #include "engine/crypto/cms.h"
 #include "engine/ops/annotate.h"
@@ -17,6 +15,7 @@
 #include "engine/pdfium/incremental_xref.h"
 #include "engine/qpdf/signature_objects.h"
 #include "i18n/tr.h"
+#include "platform/files/read_file.h"
 #include "unicode/unicode.h"
 
 namespace brisvel {
@@ -60,14 +59,6 @@ Failure failure_of(const crypto::SignFailure& failure) {
   return could_not_sign(failure.cause);
 }
 
-std::optional<Bytes> read_whole_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
-}
-
 // The bytes the signature is appended to. An unchanged document is signed as
 // it lies on disk, so earlier signatures keep their byte ranges; a changed
 // signed one gets its changes as an incremental update first; anything else
@@ -83,7 +74,7 @@ std::variant<SigningBytes, Failure> signing_bytes(OpContext& context, DocumentEn
   if (!entry.modified()) {
     if (!entry.memory_bytes().empty())
       return SigningBytes{Bytes(entry.memory_bytes().begin(), entry.memory_bytes().end()), true};
-    if (auto bytes = read_whole_file(entry.path())) return SigningBytes{std::move(*bytes), true};
+    if (auto bytes = files::read_whole_file(entry.path())) return SigningBytes{std::move(*bytes), true};
   }
   if (entry.modified() && lib.FPDF_GetSignatureCount(entry.document()) > 0) {
     // Bookmarks are written at object level, which an incremental update
@@ -120,7 +111,7 @@ std::vector<crypto::TimestampPost> authorities_for(const SignDocument& job,
 // Opens the certificate file and checks it is the one the user chose and
 // that it may sign.
 std::variant<crypto::SigningIdentity, Failure> open_identity(SignDocument& job) {
-  std::optional<Bytes> file = read_whole_file(job.certificate_file);
+  std::optional<Bytes> file = files::read_whole_file(job.certificate_file);
   if (!file) return certificate_not_found("the certificate file cannot be read");
   auto opened = crypto::open_pkcs12(*file, job.password);
   if (auto* error = std::get_if<crypto::OpenIdentityError>(&opened))

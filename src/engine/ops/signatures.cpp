@@ -1,14 +1,12 @@
 #include "engine/ops/signatures.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
-#include <system_error>
 
 #include "engine/crypto/cms.h"
 #include "engine/ops/context.h"
 #include "engine/qpdf/signature_objects.h"
 #include "i18n/tr.h"
+#include "platform/files/read_file.h"
 #include "unicode/unicode.h"
 
 namespace brisvel {
@@ -30,17 +28,6 @@ std::string_view status_text(const SignatureVerdict& verdict) {
   if (!verdict.valid) return tr("서명과 문서가 맞지 않음", "the signature does not match the document");
   if (verdict.covers_file) return tr("서명 뒤 바뀌지 않음", "unchanged since signing");
   return tr("서명 뒤에 덧붙인 내용이 있음", "content was added after signing");
-}
-
-std::optional<std::vector<uint8_t>> read_checked_file(const fs::path& path) {
-  std::error_code error;
-  const uintmax_t size = fs::file_size(path, error);
-  if (error || size > kMaxCheckedFileBytes) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad() || bytes.size() > kMaxCheckedFileBytes) return std::nullopt;
-  return bytes;
 }
 
 }  // namespace
@@ -135,7 +122,7 @@ std::string signatures_notice(const std::vector<SignatureVerdict>& verdicts) {
 
 void check_signatures(OpContext& context, const fs::path& path) {
   try {
-    const std::optional<std::vector<uint8_t>> file = read_checked_file(path);
+    const std::optional<std::vector<uint8_t>> file = files::read_whole_file(path, kMaxCheckedFileBytes);
     if (!file) return;
     const std::string_view text(reinterpret_cast<const char*>(file->data()), file->size());
     if (text.find("/ByteRange") == std::string_view::npos) return;

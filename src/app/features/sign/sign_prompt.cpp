@@ -1,12 +1,11 @@
 #include "app/features/sign/sign_prompt.h"
 
 #include <ctime>
-#include <fstream>
-#include <iterator>
 
 #include "app/features/sign/sign_choices.h"
 #include "app/prompt.h"
 #include "i18n/tr.h"
+#include "platform/files/read_file.h"
 #include "platform/signing_store.h"
 
 namespace brisvel {
@@ -21,9 +20,8 @@ ToolPromptResult SignPasswordPrompt::enter(const PromptBase& prompt,
   SignDocument signing = job;
   signing.certificate_file = certificate_file;
   if (import) {
-    std::ifstream in(certificate_file, std::ios::binary);
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                     std::istreambuf_iterator<char>()};
+    const std::vector<uint8_t> bytes =
+        files::read_whole_file(certificate_file).value_or(std::vector<uint8_t>{});
     std::string password = prompt.input_utf8();
     SigningStore store(store_folder);
     auto imported = store.import(bytes, password, std::time(nullptr));
