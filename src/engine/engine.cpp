@@ -3,7 +3,6 @@
 #include <new>
 #include <type_traits>
 
-#include "engine/crypto/cms.h"
 #include "engine/fonts/default_font.h"
 #include "engine/ocr/tesseract_recognizer.h"
 #include "engine/ops/annotate.h"
@@ -29,7 +28,6 @@
 #include "engine/ops/undo.h"
 #include "engine/render.h"
 #include "i18n/tr.h"
-#include "platform/curl_transfer.h"
 
 namespace brisvel {
 
@@ -79,8 +77,7 @@ void Engine::kill_form_focus() {
 }
 
 // One overload per request kind and no catch-all, so a kind added to
-// EngineRequest without a line here does not compile. Kinds whose feature is
-// not built yet are listed too, and answer with a failure instead of silence.
+// EngineRequest without a line here does not compile.
 struct RequestDispatch {
   Engine& engine;
 
@@ -114,29 +111,7 @@ struct RequestDispatch {
   void operator()(ReplaceOutline& r) const { handle_replace_outline(engine, r); }
 };
 
-namespace {
-
-// A timestamp query goes out over HTTP(S) to the authority's address, 20
-// seconds at most, and its answer is capped before anything reads it.
-std::variant<std::vector<uint8_t>, std::string> post_timestamp_query(
-    const std::string& url, const std::vector<uint8_t>& query) {
-  CurlTransfer transfer;
-  transfer.url = url;
-  transfer.protocols = "http,https";
-  transfer.post_body = query;
-  transfer.content_type = "application/timestamp-query";
-  transfer.max_bytes = crypto::kMaxTimestampResponse;
-  transfer.timeout_seconds = 20;
-  auto answer = curl_transfer(transfer);
-  if (auto* cause = std::get_if<std::string>(&answer)) return std::move(*cause);
-  CurlResponse& response = std::get<CurlResponse>(answer);
-  if (response.status != 200) return "HTTP status " + std::to_string(response.status);
-  return std::move(response.body);
-}
-
-}  // namespace
-
-// The same for the jobs of RunTool: an unbuilt kind still ends the UI's job.
+// The same for the jobs of RunTool.
 struct ToolDispatch {
   Engine& engine;
 

@@ -15,6 +15,7 @@
 #include "engine/pdfium/incremental_xref.h"
 #include "engine/qpdf/signature_objects.h"
 #include "i18n/tr.h"
+#include "platform/curl_transfer.h"
 #include "platform/files/read_file.h"
 #include "unicode/unicode.h"
 
@@ -278,6 +279,22 @@ ToolOutcome run_sign_document(OpContext& context, SignDocument& job,
   } catch (...) {
     return could_not_sign(exception_cause(std::current_exception()));
   }
+}
+
+std::variant<std::vector<uint8_t>, std::string> post_timestamp_query(
+    const std::string& url, const std::vector<uint8_t>& query) {
+  CurlTransfer transfer;
+  transfer.url = url;
+  transfer.protocols = "http,https";
+  transfer.post_body = query;
+  transfer.content_type = "application/timestamp-query";
+  transfer.max_bytes = crypto::kMaxTimestampResponse;
+  transfer.timeout_seconds = 20;
+  auto answer = curl_transfer(transfer);
+  if (auto* cause = std::get_if<std::string>(&answer)) return std::move(*cause);
+  CurlResponse& response = std::get<CurlResponse>(answer);
+  if (response.status != 200) return "HTTP status " + std::to_string(response.status);
+  return std::move(response.body);
 }
 
 }  // namespace brisvel

@@ -24,6 +24,11 @@ using TimestampTransport = std::function<std::variant<std::vector<uint8_t>, std:
 // Whether `url` may be asked for a timestamp: http or https, nothing else.
 bool acceptable_timestamp_url(const std::string& url);
 
+// The transport the program uses: curl, over http or https only, 20 seconds
+// at most, the answer capped before anything reads it.
+std::variant<std::vector<uint8_t>, std::string> post_timestamp_query(
+    const std::string& url, const std::vector<uint8_t>& query);
+
 // The "Sign" job. The job's password is wiped whatever happens.
 ToolOutcome run_sign_document(OpContext& context, SignDocument& job,
                               const TimestampTransport& transport);
