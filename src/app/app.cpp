@@ -144,6 +144,7 @@ void App::close_tab(size_t index) {
   for (const auto& feature : features_) feature->tab_closing(doc);
   tabs_.erase(tabs_.begin() + static_cast<std::ptrdiff_t>(index));
   render_state_.document_closed(doc);
+  pending_.document_closed(doc);
   queue_->push(CloseDocument{doc});
   if (index < active_ || active_ >= tabs_.size()) active_ = active_ > 0 ? active_ - 1 : 0;
   if (!tabs_.empty()) {
@@ -187,7 +188,11 @@ void App::drain_engine_events() {
 
 void App::apply(EngineEvent& event) { routes_.dispatch(event); }
 
-void App::push(EngineRequest request) { queue_->push(std::move(request)); }
+RequestId App::push(EngineRequest request) {
+  const RequestId id = pending_.stamp(request);
+  queue_->push(std::move(request));
+  return id;
+}
 
 void App::on_opened(DocumentOpened& event) {
   Tab* tab = tab_by_doc(event.doc);
@@ -315,10 +320,7 @@ RectD App::side_panel_area() const {
 }
 
 bool App::waiting_for_engine() const {
-  if (!jobs_.empty()) return true;
-  if (std::any_of(features_.begin(), features_.end(),
-                  [](const auto& feature) { return feature->busy(); }))
-    return true;
+  if (!jobs_.empty() || !pending_.empty()) return true;
   return std::any_of(tabs_.begin(), tabs_.end(), [](const auto& tab) {
     return tab->load_state == LoadState::Opening || tab->rotations_pending;
   });

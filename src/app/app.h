@@ -21,6 +21,7 @@
 #include "app/feature.h"
 #include "app/feature_routes.h"
 #include "app/key_decoder.h"
+#include "app/pending_answers.h"
 #include "app/prompt.h"
 #include "app/tab.h"
 #include "app/ui_host.h"
@@ -65,7 +66,7 @@ class App final : public FeatureHost {
   void drain_engine_events();
   void apply(EngineEvent& event);
   const std::string& engine_error() const { return engine_error_; }
-  void push(EngineRequest request) override;
+  RequestId push(EngineRequest request) override;
 
   // ---- toast ----
   void show_toast(std::string text) override;
@@ -156,7 +157,7 @@ class App final : public FeatureHost {
   bool renders_settled() const { return render_wishes_ == 0; }
   const RenderState& render_state() const { return render_state_; }
   // Something asked of the engine has not been answered: a document opening, a
-  // tool running, or a request a feature is waiting on (see Feature::busy).
+  // tool running, or a request with an id (see PendingAnswers).
   bool waiting_for_engine() const;
   void set_picture_factory(PictureFactory factory) { make_picture_ = std::move(factory); }
   // View commands on the active tab.
@@ -228,6 +229,7 @@ class App final : public FeatureHost {
   WheelZoom wheel_zoom_;
   // The left button's drag, owned by the feature that started it.
   std::unique_ptr<Gesture> gesture_;
+  PendingAnswers pending_;
   FeatureRoutes routes_;
   // Built last: their constructors add to routes_, and they may ask App for state.
   std::vector<std::unique_ptr<Feature>> features_;

@@ -44,6 +44,7 @@ void App::add_own_routes() {
   routes_.on_event<ToolFinished>([this](ToolFinished& e) { on_tool_finished(e); });
   routes_.on_event<DocumentChanged>([this](DocumentChanged& e) { on_document_changed(e); });
   routes_.on_event<Notice>([this](Notice& e) { show_toast(e.text); });
+  routes_.on_event<RequestAnswered>([this](RequestAnswered& e) { pending_.answered(e.id); });
   routes_.on_event<DocumentFlag>([this](DocumentFlag& e) {
     if (Tab* tab = tab_by_doc(e.doc)) tab->has_form = e.has_form;
   });

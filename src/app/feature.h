@@ -66,7 +66,9 @@ class FeatureHost {
   virtual Tab* tab_by_doc(DocId doc) = 0;
   virtual void activate_tab(size_t index) = 0;
 
-  virtual void push(EngineRequest request) = 0;
+  // Sends a request to the engine. A request that expects an answer gets an
+  // id, returned here, that the engine's events about it name; 0 otherwise.
+  virtual RequestId push(EngineRequest request) = 0;
   // Starts a tool job; its ToolFinished is applied with `context`.
   virtual void run_tool(ToolJob job, JobContext context) = 0;
 
@@ -136,10 +138,6 @@ class Feature {
   virtual std::optional<Cursor> hover_cursor(const PagePoint& /*point*/) const {
     return std::nullopt;
   }
-
-  // Work the feature started in the engine is still running (a request whose
-  // answer has not come yet); tools that wait for the engine wait for it too.
-  virtual bool busy() const { return false; }
 
   // ---- text, prompts, tabs, renders ----
   // Typed text no prompt took; true when taken.

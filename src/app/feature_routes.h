@@ -24,7 +24,7 @@ class FeatureRoutes {
   // App's own bookkeeping (added first) is done before any feature reads it.
   template <typename Event>
   void on_event(std::function<void(Event&)> handler) {
-    event_handlers_[static_cast<size_t>(Event::event_kind)].push_back(
+    event_handlers_[kind_index<Event, EngineEvent>].push_back(
         [handler = std::move(handler)](EngineEvent& event) { handler(std::get<Event>(event)); });
   }
   // One handler per command and per key action: a second one is a wiring mistake.

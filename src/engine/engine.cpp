@@ -6,6 +6,7 @@
 #include "engine/fonts/default_font.h"
 #include "engine/ocr/tesseract_recognizer.h"
 #include "engine/ops/annotate.h"
+#include "engine/ops/documents.h"
 #include "engine/ops/compare.h"
 #include "engine/ops/export.h"
 #include "engine/ops/form_field_create.h"
@@ -25,6 +26,8 @@
 #include "engine/ops/sign.h"
 #include "engine/ops/signatures.h"
 #include "engine/ops/stamp_text.h"
+#include "engine/ops/text_edit.h"
+#include "engine/ops/tools.h"
 #include "engine/ops/undo.h"
 #include "engine/render.h"
 #include "i18n/tr.h"
@@ -76,131 +79,67 @@ void Engine::kill_form_focus() {
   }
 }
 
-// One overload per request kind and no catch-all, so a kind added to
-// EngineRequest without a line here does not compile.
-struct RequestDispatch {
-  Engine& engine;
-
-  void operator()(OpenDocument& r) const { engine.open_document(r); }
-  void operator()(CloseDocument& r) const { engine.close_document(r.doc); }
-  void operator()(LoadPageText& r) const { handle_load_page_text(engine, r); }
-  void operator()(StartFind& r) const { start_find_job(engine.find_, r); }
-  void operator()(RunTool& r) const { engine.run_tool(r); }
-  void operator()(AddAnnotation& r) const { handle_add_annotation(engine, r); }
-  void operator()(Undo& r) const { handle_undo(engine, r); }
-  void operator()(QueryAnnotationNote& r) const { handle_query_note(engine, r); }
-  void operator()(MovePage& r) const { handle_move_page(engine, r); }
-  void operator()(CropPages& r) const { handle_crop_pages(engine, r); }
-  void operator()(AddText& r) const { handle_add_text(engine, r); }
-  void operator()(InsertImage& r) const { handle_insert_image(engine, r); }
-
-  void operator()(LoadOutline& r) const { handle_load_outline(engine, r); }
-  void operator()(BeginTextEdit& r) const { engine.text_edit_.begin(engine, r); }
-  void operator()(TextEditInput& r) const { engine.text_edit_.input(engine, r); }
-  void operator()(TextEditCommand& r) const { engine.text_edit_.move(engine, r); }
-  void operator()(EndTextEdit& r) const { engine.text_edit_.end(engine, r.commit != 0); }
-  void operator()(RecognizeText& r) const { handle_recognize_text(engine, r); }
-  void operator()(CreateFormField& r) const { handle_create_form_field(engine, r); }
-  void operator()(CompareDocuments& r) const { handle_compare_documents(engine, r); }
-  void operator()(Redact& r) const { handle_redact(engine, r); }
-  void operator()(FormClick& r) const { handle_form_click(engine, r); }
-  void operator()(FormChar& r) const { handle_form_char(engine, r); }
-  void operator()(FormKeyDown& r) const { handle_form_key_down(engine, r); }
-  void operator()(FormPaste& r) const { handle_form_paste(engine, r); }
-  void operator()(FormKillFocus& r) const { handle_form_kill_focus(engine, r); }
-  void operator()(ReplaceOutline& r) const { handle_replace_outline(engine, r); }
-};
-
-// The same for the jobs of RunTool.
-struct ToolDispatch {
-  Engine& engine;
-
-  ToolOutcome operator()(SaveAs& j) const { return run_save_as(engine, j); }
-  ToolOutcome operator()(AssemblePages& j) const { return run_assemble_pages(engine, j); }
-  ToolOutcome operator()(SplitDocument& j) const { return run_split_document(engine, j); }
-  ToolOutcome operator()(ResizePages& j) const { return run_resize_pages(engine, j); }
-  ToolOutcome operator()(ExportImages& j) const { return run_export_images(engine, j); }
-  ToolOutcome operator()(ExportText& j) const { return run_export_text(engine, j); }
-  ToolOutcome operator()(PrintDocument& j) const { return run_print(engine, j); }
-  ToolOutcome operator()(RecognizeTextToFile& j) const {
-    return run_recognize_text_to_file(engine, j);
-  }
-
-  ToolOutcome operator()(AddPassword& j) const {
-    // The password lives in this request only; it goes once the job is done.
-    ToolOutcome outcome = run_add_password(engine, j);
-    wipe_secret(j.password);
-    return outcome;
-  }
-  ToolOutcome operator()(RemovePassword& j) const { return run_remove_password(engine, j); }
-  ToolOutcome operator()(MakeSmaller& j) const { return run_make_smaller(engine, j); }
-  ToolOutcome operator()(SignDocument& j) const {
-    return run_sign_document(engine, j, post_timestamp_query);
-  }
-};
-
 namespace {
 
 // Whether the request names a document that is not open (closed since it was
 // sent, or never opened). OpenDocument names the document it makes; StartFind
 // skips the documents it cannot find; a tool job always answers its job.
 template <typename Request>
-bool names_unknown_document(Engine& engine, const Request& request) {
+bool names_unknown_document(OpContext& context, const Request& request) {
   if constexpr (std::is_same_v<Request, OpenDocument>)
     return false;
   else if constexpr (std::is_same_v<Request, CompareDocuments>)
-    return !engine.document(request.a) || !engine.document(request.b);
+    return !context.document(request.a) || !context.document(request.b);
   else if constexpr (requires { request.doc; })
-    return !engine.document(request.doc);
+    return !context.document(request.doc);
   else
     return false;
 }
 
-// The requests that may change a document's content (a live edit by its
-// start, as its end names no document); each marks its
-// document as modified before it runs.
-template <typename Request>
-constexpr bool changes_document =
-    std::is_same_v<Request, AddAnnotation> || std::is_same_v<Request, Undo> ||
-    std::is_same_v<Request, MovePage> || std::is_same_v<Request, CropPages> ||
-    std::is_same_v<Request, AddText> || std::is_same_v<Request, InsertImage> ||
-    std::is_same_v<Request, BeginTextEdit> || std::is_same_v<Request, TextEditInput> ||
-    std::is_same_v<Request, TextEditCommand> ||
-    std::is_same_v<Request, RecognizeText> || std::is_same_v<Request, CreateFormField> ||
-    std::is_same_v<Request, Redact> || std::is_same_v<Request, FormClick> ||
-    std::is_same_v<Request, FormChar> || std::is_same_v<Request, FormKeyDown> ||
-    std::is_same_v<Request, FormPaste> || std::is_same_v<Request, ReplaceOutline>;
-
-}  // namespace
-
-void Engine::handle(EngineRequest request) {
+// Every request reaches the handle() overload its operation's header
+// declares; a kind without one does not compile.
+void dispatch(OpContext& context, EngineRequest& request) {
   std::visit(
-      [this](auto& r) {
+      [&context](auto& r) {
+        using Request = std::decay_t<decltype(r)>;
         // Nobody waits for an answer about a document the UI no longer has:
         // such a request does nothing and sends nothing.
-        if (names_unknown_document(*this, r)) return;
-        if constexpr (changes_document<std::decay_t<decltype(r)>>) document(r.doc)->mark_modified();
-        RequestDispatch{*this}(r);
+        if (names_unknown_document(context, r)) return;
+        // A live edit is marked by its start, as its end names no document.
+        if constexpr (Request::columns.changes == Changes::Document)
+          context.document(r.doc)->mark_modified();
+        handle(context, r);
       },
       request);
 }
 
-void Engine::open_document(OpenDocument& request) {
-  auto opened = pdfium::open_file_document(*lib_, request.path, request.password);
-  if (auto* error = std::get_if<pdfium::OpenError>(&opened)) {
-    send(OpenFailed{error->message, request.doc, error->needs_password, error->cause});
-    return;
+}  // namespace
+
+void Engine::handle(EngineRequest request) {
+  const RequestId id =
+      std::visit([](const auto& r) -> RequestId {
+        if constexpr (requires { r.id; }) return r.id;
+        return 0;
+      }, request);
+  if (id == 0) return dispatch(*this, request);
+  answering_ = id;
+  try {
+    dispatch(*this, request);
+  } catch (...) {
+    // Reported here, while the failure can still name its request.
+    try {
+      report_failure(std::current_exception());
+    } catch (...) {
+      // No memory to say it: the answer below still ends the wait.
+    }
   }
-  auto entry = std::make_unique<DocumentEntry>(*lib_, request.path,
-                                               std::get<pdfium::FileDocument>(std::move(opened)));
-  std::vector<PageSize> sizes = entry->initial_sizes();
-  const Permissions permissions = entry->permissions();
-  const bool has_form = entry->has_form();
-  entry->start_rotation_report();
-  documents_[request.doc] = std::move(entry);  // an entry with the same DocId is closed
-  undo_.clear(request.doc);
-  send(DocumentOpened{std::move(sizes), request.doc, permissions, has_form});
-  check_signatures(*this, request.path);
+  answering_ = 0;
+  send(RequestAnswered{id});
+}
+
+void Engine::add_document(DocId doc, std::unique_ptr<DocumentEntry> entry) {
+  documents_[doc] = std::move(entry);  // an entry with the same DocId is closed
+  undo_.clear(doc);
 }
 
 void Engine::close_document(DocId doc) {
@@ -213,12 +152,6 @@ void Engine::close_document(DocId doc) {
   auto entry = std::move(it->second);
   documents_.erase(it);
   entry.reset();
-}
-
-void Engine::run_tool(RunTool& request) {
-  deferred_notice_.reset();
-  send(tool_finished(request.job_id, std::visit(ToolDispatch{*this}, request.job)));
-  if (deferred_notice_) send(*std::exchange(deferred_notice_, std::nullopt));
 }
 
 std::vector<std::filesystem::path> Engine::open_paths() const {
@@ -303,6 +236,8 @@ void Engine::report_failure(const std::exception_ptr& error) {
 }
 
 void Engine::send(EngineEvent event) {
+  if (auto* notice = std::get_if<Notice>(&event); notice && notice->answers == 0)
+    notice->answers = answering_;
   // Every change of a document's content is announced by this event, so it is
   // where the text kept for find stops being true.
   if (const auto* changed = std::get_if<DocumentChanged>(&event))

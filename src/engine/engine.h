@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/document.h"
@@ -35,8 +36,7 @@ class Engine final : public WorkHandler, public OpContext {
   BackgroundWork background() const override;
   void commit_live_edit() override;
   void kill_form_focus() override;
-  // Every request kind reaches a handler; a kind whose feature is not built
-  // answers with a failure (see RequestDispatch in engine.cpp).
+  // Every request kind reaches the handle() overload of its operation.
   void handle(EngineRequest request) override;
   void render(const RenderItem& item) override;
   void preview(const PreviewItem& item) override;
@@ -49,11 +49,18 @@ class Engine final : public WorkHandler, public OpContext {
   const pdfium::PdfiumLibrary& lib() const override { return *lib_; }
   void send(EngineEvent event) override;
   DocumentEntry* document(DocId doc) override;
+  void add_document(DocId doc, std::unique_ptr<DocumentEntry> entry) override;
+  void close_document(DocId doc) override;
   std::vector<std::filesystem::path> open_paths() const override;
   FPDF_PAGE page(DocId doc, uint32_t index) override;
   std::optional<Failure> reload(DocId doc, std::vector<uint8_t> bytes) override;
   void set_deferred_notice(Notice notice) override { deferred_notice_ = std::move(notice); }
+  std::optional<Notice> take_deferred_notice() override {
+    return std::exchange(deferred_notice_, std::nullopt);
+  }
   UndoStacks& undo_stacks() override { return undo_; }
+  FindJob& find_job() override { return find_; }
+  LiveTextEdit& live_text_edit() override { return text_edit_; }
   std::vector<DocumentEntry*> documents() override;
   const fonts::DefaultFont* default_font() override;
   fonts::TextRasterizer* text_rasterizer() override { return rasterizer_.get(); }
@@ -65,13 +72,6 @@ class Engine final : public WorkHandler, public OpContext {
   void set_recognizer_source(RecognizerSource source) { recognizers_ = std::move(source); }
 
  private:
-  friend struct RequestDispatch;
-  friend struct ToolDispatch;
-
-  void open_document(OpenDocument& request);
-  void close_document(DocId doc);
-  void run_tool(RunTool& request);
-
   std::shared_ptr<const pdfium::PdfiumLibrary> lib_;
   EventSink& sink_;
   std::shared_ptr<fonts::TextRasterizer> rasterizer_;
@@ -81,6 +81,8 @@ class Engine final : public WorkHandler, public OpContext {
   DocId pinned_doc_ = 0;
   std::vector<uint32_t> pinned_pages_;
   std::optional<Notice> deferred_notice_;
+  // The id of the request being carried out, which every notice sent meanwhile names.
+  RequestId answering_ = 0;
   FindJob find_;
   // After the documents, so it goes before them with the objects it holds.
   LiveTextEdit text_edit_{PagePin{pinned_doc_, pinned_pages_}};

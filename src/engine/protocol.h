@@ -1,7 +1,7 @@
 // The protocol between the UI thread and the engine thread: every request the UI
 // can push, every event the engine can send. The types live in one header per
-// area under protocol/; this header assembles the three variants and ties each
-// alternative's index to its designed kind number. Nothing here knows Qt or
+// area under protocol/; this header assembles the variants from the kind lists
+// of kinds.h, so each alternative's index is its kind number. Nothing here knows Qt or
 // PDFium; values cross the thread boundary by move.
 #pragma once
 
@@ -23,62 +23,22 @@
 
 namespace brisvel {
 
-using EngineRequest =
-    std::variant<OpenDocument, CloseDocument, LoadPageText, StartFind, LoadOutline, RunTool,
-                 AddAnnotation, Undo, MovePage, QueryAnnotationNote, AddText, InsertImage,
-                 BeginTextEdit, TextEditInput, TextEditCommand, EndTextEdit, CropPages,
-                 RecognizeText, CreateFormField, CompareDocuments, Redact, FormClick, FormChar,
-                 FormKeyDown, FormPaste, FormKillFocus, ReplaceOutline>;
-
-using EngineEvent =
-    std::variant<DocumentOpened, OutlineLoaded, DocumentChanged, TextEditState, FormFocus,
-                 DocumentFlag, TextEditClosed, CompareResult, AnnotationNote, Notice,
-                 ToolFinished, PageSizesChanged, OpenFailed, PageTextLoaded, FindHits,
-                 FindFinished, PageRendered, RecentPreview, EngineFailed>;
-
-namespace protocol_detail {
-
-template <typename T>
-constexpr size_t kind_number() {
-  if constexpr (requires { T::request_kind; })
-    return static_cast<size_t>(T::request_kind);
-  else if constexpr (requires { T::tool_kind; })
-    return static_cast<size_t>(T::tool_kind);
-  else
-    return static_cast<size_t>(T::event_kind);
-}
-
-// True when alternative I of the variant states kind number I, for every I.
-template <typename Variant, size_t... I>
-constexpr bool indices_are_kinds(std::index_sequence<I...>) {
-  return ((kind_number<std::variant_alternative_t<I, Variant>>() == I) && ...);
-}
-template <typename Variant>
-constexpr bool indices_are_kinds() {
-  return indices_are_kinds<Variant>(std::make_index_sequence<std::variant_size_v<Variant>>{});
-}
-
-}  // namespace protocol_detail
+// The index of each alternative is its kind number (see kinds.h).
+using EngineRequest = protocol_detail::VariantOf<BRISVEL_REQUEST_KINDS(BRISVEL_KIND_LIST_ENTRY)
+                                                     protocol_detail::ListEnd>;
+using EngineEvent = protocol_detail::VariantOf<BRISVEL_EVENT_KINDS(BRISVEL_KIND_LIST_ENTRY)
+                                                   protocol_detail::ListEnd>;
 
 static_assert(std::variant_size_v<EngineRequest> == kRequestKindCount);
 static_assert(std::variant_size_v<ToolJob> == kToolKindCount);
 static_assert(std::variant_size_v<EngineEvent> == kEventKindCount);
-static_assert(protocol_detail::indices_are_kinds<EngineRequest>(),
-              "an EngineRequest alternative sits at an index other than its RequestKind");
-static_assert(protocol_detail::indices_are_kinds<ToolJob>(),
-              "a ToolJob alternative sits at an index other than its ToolKind");
-static_assert(protocol_detail::indices_are_kinds<EngineEvent>(),
-              "an EngineEvent alternative sits at an index other than its EventKind");
 
 inline RequestKind kind_of(const EngineRequest& request) {
-  return std::visit([](const auto& r) { return std::decay_t<decltype(r)>::request_kind; },
-                    request);
+  return static_cast<RequestKind>(request.index());
 }
-inline ToolKind kind_of(const ToolJob& job) {
-  return std::visit([](const auto& j) { return std::decay_t<decltype(j)>::tool_kind; }, job);
-}
+inline ToolKind kind_of(const ToolJob& job) { return static_cast<ToolKind>(job.index()); }
 inline EventKind kind_of(const EngineEvent& event) {
-  return std::visit([](const auto& e) { return std::decay_t<decltype(e)>::event_kind; }, event);
+  return static_cast<EventKind>(event.index());
 }
 
 }  // namespace brisvel

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
+#include <variant>
 
 #include "engine/diagnostics.h"
 
@@ -137,51 +139,24 @@ void EventSink::send(EngineEvent event) {
 
 namespace {
 
-// What runs before a request of each kind: ending a live text edit with commit,
-// and taking the focus away from form fields. One row per kind in kind order;
-// the size check stops a new kind from being added without its row.
-struct Preparation {
-  bool commits_live_edit = false;
-  bool kills_form_focus = false;
-};
-constexpr std::array<Preparation, kRequestKindCount> kPreparation = {{
-    {false, false},  // 0 OpenDocument
-    {true, true},  // 1 CloseDocument
-    {false, false},  // 2 LoadPageText
-    {false, false},  // 3 StartFind
-    {false, false},  // 4 LoadOutline
-    {true, true},  // 5 RunTool
-    {true, false},  // 6 AddAnnotation
-    {true, true},  // 7 Undo
-    {true, false},  // 8 MovePage
-    {false, false},  // 9 QueryAnnotationNote
-    {true, false},  // 10 AddText
-    {true, false},  // 11 InsertImage
-    {true, false},  // 12 BeginTextEdit
-    {false, false},  // 13 TextEditInput
-    {false, false},  // 14 TextEditCommand
-    {false, false},  // 15 EndTextEdit
-    {true, false},  // 16 CropPages
-    {true, true},  // 17 RecognizeText
-    {true, true},  // 18 CreateFormField
-    {true, false},  // 19 CompareDocuments
-    {true, true},  // 20 Redact
-    {true, false},  // 21 FormClick
-    {true, false},  // 22 FormChar
-    {true, false},  // 23 FormKeyDown
-    {true, false},  // 24 FormPaste
-    {true, false},  // 25 FormKillFocus
-    {true, false},  // 26 ReplaceOutline
-}};
+// Each kind's columns, read from its request struct in kind order: adding a
+// kind to EngineRequest brings its columns along, and a struct without them
+// does not compile.
+template <size_t... I>
+constexpr std::array<RequestColumns, sizeof...(I)> request_columns(std::index_sequence<I...>) {
+  return {std::variant_alternative_t<I, EngineRequest>::columns...};
+}
+constexpr auto kColumns =
+    request_columns(std::make_index_sequence<std::variant_size_v<EngineRequest>>{});
 
 }  // namespace
 
 bool commits_live_edit_first(RequestKind kind) {
-  return kPreparation[static_cast<size_t>(kind)].commits_live_edit;
+  return kColumns[static_cast<size_t>(kind)].live_edit == LiveEditFirst::Commit;
 }
 
 bool kills_form_focus_first(RequestKind kind) {
-  return kPreparation[static_cast<size_t>(kind)].kills_form_focus;
+  return kColumns[static_cast<size_t>(kind)].form_focus == FormFocusFirst::Kill;
 }
 
 }  // namespace brisvel

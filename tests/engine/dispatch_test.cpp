@@ -100,6 +100,41 @@ TEST(Dispatch, ARequestNamingAnUnknownDocumentSendsNothing) {
   EXPECT_NE(e.engine->document(0), nullptr);
 }
 
+TEST(Dispatch, ARequestWithAnIdIsAnsweredLastWhateverBecameOfIt) {
+  testing::DirectEngine e;
+  DocumentZero open(e);
+  const struct {
+    const char* what;
+    EngineRequest request;
+    RequestId id;
+  } cases[] = {
+      {"names a document that is not open", CompareDocuments{0, 7, 5}, 5},
+      {"compares a document with itself", CompareDocuments{0, 0, 6}, 6},
+      {"edits a page the document does not have", BeginTextEdit{0, 1, 99, {10, 10}, false, 7}, 7},
+      {"types with no edit open", TextEditInput{0, "x", std::nullopt, 12, {}, 8}, 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    e.engine->handle(c.request);
+    const auto sent = e.events();
+    ASSERT_FALSE(sent.empty());
+    const auto* answered = std::get_if<RequestAnswered>(&sent.back());
+    ASSERT_NE(answered, nullptr);
+    EXPECT_EQ(answered->id, c.id);
+    for (size_t i = 0; i + 1 < sent.size(); ++i) {
+      EXPECT_FALSE(std::holds_alternative<RequestAnswered>(sent[i]));
+      if (const auto* notice = std::get_if<Notice>(&sent[i])) {
+        EXPECT_EQ(notice->answers, c.id);
+      }
+    }
+    e.engine->handle(EndTextEdit{0});
+    e.events();
+  }
+  // Without an id nobody waits, and nothing extra is sent.
+  e.engine->handle(CompareDocuments{0, 7});
+  EXPECT_TRUE(e.events().empty());
+}
+
 TEST(Dispatch, AFailureThatEscapedAHandlerKeepsTheExceptionText) {
   testing::DirectEngine e;
   e.engine->report_failure(std::make_exception_ptr(std::runtime_error("qpdf says no")));

@@ -365,14 +365,14 @@ TEST_F(FontWriting, CopiesWithANewPasswordOrNoneCutTheFontDownToo) {
 
   const fs::path open_copy = dir_ / "open.pdf";
   ASSERT_TRUE(std::holds_alternative<std::vector<fs::path>>(
-      run_remove_password(*e_.engine, RemovePassword{1, open_copy})));
+      handle(*e_.engine, RemovePassword{1, open_copy})));
   const Bytes unprotected = file_bytes(open_copy);
   EXPECT_LT(unprotected.size(), nanum().bytes().size() / 10);
   EXPECT_GT(dark_pixels(render(unprotected)), 50u);
 
   const fs::path new_copy = dir_ / "new.pdf";
   ASSERT_TRUE(std::holds_alternative<std::vector<fs::path>>(
-      run_add_password(*e_.engine, AddPassword{1, "new", new_copy})));
+      handle(*e_.engine, AddPassword{1, "new", new_copy})));
   const Bytes protected_copy = file_bytes(new_copy);
   EXPECT_LT(protected_copy.size(), nanum().bytes().size() / 10);
   EXPECT_GT(dark_pixels(render(protected_copy, "new")), 50u);

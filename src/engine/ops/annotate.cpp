@@ -209,7 +209,7 @@ std::string annotation_string(const pdfium::PdfiumLibrary& lib, FPDF_ANNOTATION 
   return utf8_from_utf16_units(buffer);
 }
 
-void handle_add_annotation(OpContext& context, const AddAnnotation& request) {
+void handle(OpContext& context, const AddAnnotation& request) {
   UndoStacks& stacks = context.undo_stacks();
   DocumentEntry* entry = context.document(request.doc);
   if (entry && !may_annotate(entry->permissions())) {
@@ -246,7 +246,7 @@ void handle_add_annotation(OpContext& context, const AddAnnotation& request) {
                                request.page});
 }
 
-void handle_query_note(OpContext& context, const QueryAnnotationNote& request) {
+void handle(OpContext& context, const QueryAnnotationNote& request) {
   FPDF_PAGE page = context.page(request.doc, request.page);
   if (!page) return;
   const pdfium::PdfiumLibrary& lib = context.lib();

@@ -46,10 +46,10 @@ std::string annotation_string(const pdfium::PdfiumLibrary& lib, FPDF_ANNOTATION 
 
 // Adds the annotation and pushes its undo entry: DocumentChanged on success,
 // otherwise a Notice, with the page left as it was.
-void handle_add_annotation(OpContext& context, const AddAnnotation& request);
+void handle(OpContext& context, const AddAnnotation& request);
 
 // Sends AnnotationNote with the text of the topmost annotation under the point
 // whose Contents is not blank; nothing when there is none.
-void handle_query_note(OpContext& context, const QueryAnnotationNote& request);
+void handle(OpContext& context, const QueryAnnotationNote& request);
 
 }  // namespace brisvel

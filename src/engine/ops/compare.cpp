@@ -32,7 +32,7 @@ std::string compare_summary(UiLanguage language, size_t pages_a, size_t pages_b)
          std::to_string(pages_a) + " / " + std::to_string(pages_b) + "  (F7)";
 }
 
-void handle_compare_documents(OpContext& context, const CompareDocuments& request) {
+void handle(OpContext& context, const CompareDocuments& request) {
   ComparedDocuments result;
   {
     // The page texts go before the events do.

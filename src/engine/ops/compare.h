@@ -17,6 +17,6 @@ std::string compare_summary(UiLanguage language, size_t pages_a, size_t pages_b)
 // Reads every page of both documents, then sends CompareResult for the left
 // document, for the right one, and the summary as a Notice. A document
 // without pages counts as an empty one: the summary always comes.
-void handle_compare_documents(OpContext& context, const CompareDocuments& request);
+void handle(OpContext& context, const CompareDocuments& request);
 
 }  // namespace brisvel

@@ -25,6 +25,8 @@ class TextRasterizer;
 namespace ocr {
 class Recognizer;
 }  // namespace ocr
+struct FindJob;
+class LiveTextEdit;
 
 class OpContext {
  public:
@@ -34,6 +36,11 @@ class OpContext {
   virtual void send(EngineEvent event) = 0;
   // Null for a DocId the engine does not know.
   virtual DocumentEntry* document(DocId doc) = 0;
+  // Takes an opened document under `doc`; one already open under it is closed.
+  virtual void add_document(DocId doc, std::unique_ptr<DocumentEntry> entry) = 0;
+  // Closes a document and forgets what the engine kept for it; nothing when
+  // it is not open.
+  virtual void close_document(DocId doc) = 0;
   // The path of every open document, for the refusal to write over one.
   virtual std::vector<std::filesystem::path> open_paths() const = 0;
   // The only way an operation obtains a loaded page of an open document; see
@@ -44,7 +51,11 @@ class OpContext {
   virtual std::optional<Failure> reload(DocId doc, std::vector<uint8_t> bytes) = 0;
   // A notice a tool job leaves to be sent after its ToolFinished.
   virtual void set_deferred_notice(Notice notice) = 0;
+  virtual std::optional<Notice> take_deferred_notice() = 0;
   virtual UndoStacks& undo_stacks() = 0;
+  // The running search over the open documents, and the live text edit.
+  virtual FindJob& find_job() = 0;
+  virtual LiveTextEdit& live_text_edit() = 0;
   // Every open document.
   virtual std::vector<DocumentEntry*> documents() = 0;
   // The font new text is written with when no other can show it; null when

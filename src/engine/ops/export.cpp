@@ -118,7 +118,7 @@ std::string assemble_text(std::span<const std::string> pages) {
   return out;
 }
 
-ToolOutcome run_export_images(OpContext& context, const ExportImages& job) {
+ToolOutcome handle(OpContext& context, const ExportImages& job) {
   try {
     DocumentEntry* entry = copyable_document(context, job.doc);
     if (!entry) return restricted(job.doc);
@@ -166,7 +166,7 @@ ToolOutcome run_export_images(OpContext& context, const ExportImages& job) {
   }
 }
 
-ToolOutcome run_export_text(OpContext& context, const ExportText& job) {
+ToolOutcome handle(OpContext& context, const ExportText& job) {
   try {
     DocumentEntry* entry = copyable_document(context, job.doc);
     if (!entry) return restricted(job.doc);

@@ -42,7 +42,7 @@ std::string page_text(std::span<const uint32_t> units);
 // CR LF CR LF between consecutive pages.
 std::string assemble_text(std::span<const std::string> pages);
 
-ToolOutcome run_export_images(OpContext& context, const ExportImages& job);
-ToolOutcome run_export_text(OpContext& context, const ExportText& job);
+ToolOutcome handle(OpContext& context, const ExportImages& job);
+ToolOutcome handle(OpContext& context, const ExportText& job);
 
 }  // namespace brisvel

@@ -162,4 +162,8 @@ void end_find_for_document(OpContext& context, FindJob& job, DocId doc) {
   context.send(FindFinished{job.generation, doc});
 }
 
+void handle(OpContext& context, const StartFind& request) {
+  start_find_job(context.find_job(), request);
+}
+
 }  // namespace brisvel

@@ -29,6 +29,8 @@ struct FindJob {
 // Replaces any running job. An empty query or an empty list only ends the old
 // one; no event is sent for it, as its generation is stale in the UI already.
 void start_find_job(FindJob& job, const StartFind& request);
+// StartFind: starts the context's job.
+void handle(OpContext& context, const StartFind& request);
 
 // Searches the next page of the job: FindHits when the page has hits, and
 // FindFinished for a document that is done or no longer open. Pages whose

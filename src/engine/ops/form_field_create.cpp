@@ -56,7 +56,7 @@ std::optional<Failure> create(OpContext& context, const CreateFormField& request
 
 }  // namespace
 
-void handle_create_form_field(OpContext& context, const CreateFormField& request) {
+void handle(OpContext& context, const CreateFormField& request) {
   DocumentEntry* entry = editable_document(context, request.doc);
   if (!entry) return;
   std::optional<Failure> failed;

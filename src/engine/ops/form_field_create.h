@@ -11,6 +11,6 @@ class OpContext;
 
 // DocumentFlag and DocumentChanged with new page metrics on success; a
 // Notice with the document unchanged otherwise.
-void handle_create_form_field(OpContext& context, const CreateFormField& request);
+void handle(OpContext& context, const CreateFormField& request);
 
 }  // namespace brisvel

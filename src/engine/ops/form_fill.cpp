@@ -63,7 +63,7 @@ void to_focused_field(OpContext& context, DocId doc,
 
 }  // namespace
 
-void handle_form_click(OpContext& context, const FormClick& request) {
+void handle(OpContext& context, const FormClick& request) {
   DocumentEntry* entry = context.document(request.doc);
   FormEnvironment* form = entry ? entry->form() : nullptr;
   if (!form) return;
@@ -88,13 +88,13 @@ void handle_form_click(OpContext& context, const FormClick& request) {
   if (was_focused && was_page != request.page) refresh_page(context, request.doc, *form, was_page);
 }
 
-void handle_form_char(OpContext& context, const FormChar& request) {
+void handle(OpContext& context, const FormChar& request) {
   to_focused_field(context, request.doc, [&](FPDF_FORMHANDLE form, FPDF_PAGE page) {
     context.lib().FORM_OnChar(form, page, static_cast<int>(request.unit), 0);
   });
 }
 
-void handle_form_key_down(OpContext& context, const FormKeyDown& request) {
+void handle(OpContext& context, const FormKeyDown& request) {
   to_focused_field(context, request.doc, [&](FPDF_FORMHANDLE form, FPDF_PAGE page) {
     const pdfium::PdfiumLibrary& lib = context.lib();
     // PDFium's editor does not take Ctrl+A as a key; it has a call of its own.
@@ -106,7 +106,7 @@ void handle_form_key_down(OpContext& context, const FormKeyDown& request) {
   });
 }
 
-void handle_form_paste(OpContext& context, const FormPaste& request) {
+void handle(OpContext& context, const FormPaste& request) {
   // PDFium reads the text up to its NUL, which c_str() gives.
   const std::u16string text = utf16_from_utf8(request.text);
   if (text.empty()) return;
@@ -116,7 +116,7 @@ void handle_form_paste(OpContext& context, const FormPaste& request) {
   });
 }
 
-void handle_form_kill_focus(OpContext& context, const FormKillFocus& request) {
+void handle(OpContext& context, const FormKillFocus& request) {
   DocumentEntry* entry = context.document(request.doc);
   FormEnvironment* form = entry ? entry->form() : nullptr;
   if (!form) return;

@@ -12,11 +12,11 @@ class OpContext;
 
 // All of these do nothing for a document without a form; the typing kinds do
 // nothing while no field has the focus.
-void handle_form_click(OpContext& context, const FormClick& request);
-void handle_form_char(OpContext& context, const FormChar& request);
-void handle_form_key_down(OpContext& context, const FormKeyDown& request);
-void handle_form_paste(OpContext& context, const FormPaste& request);
-void handle_form_kill_focus(OpContext& context, const FormKillFocus& request);
+void handle(OpContext& context, const FormClick& request);
+void handle(OpContext& context, const FormChar& request);
+void handle(OpContext& context, const FormKeyDown& request);
+void handle(OpContext& context, const FormPaste& request);
+void handle(OpContext& context, const FormKillFocus& request);
 
 // PDFium's modifier bits for a key: 1 for Shift, 2 for Control.
 constexpr int form_key_modifiers(bool shift, bool control) {

@@ -88,7 +88,7 @@ FittedSize fit_image(double iw, double ih, double w, double h) {
   return {iw * s, ih * s};
 }
 
-void handle_insert_image(OpContext& context, const InsertImage& request) {
+void handle(OpContext& context, const InsertImage& request) {
   DocumentEntry* entry = editable_document(context, request.doc);
   if (!entry) return;
   std::variant<uint32_t, Failure> inserted = could_not_change();

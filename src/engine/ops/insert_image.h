@@ -33,6 +33,6 @@ FittedSize fit_image(double iw, double ih, double w, double h);
 
 // Inserts the image and pushes its undo entry: DocumentChanged for the page on
 // success, otherwise one Notice with the page left as it was.
-void handle_insert_image(OpContext& context, const InsertImage& request);
+void handle(OpContext& context, const InsertImage& request);
 
 }  // namespace brisvel

@@ -42,7 +42,7 @@ std::string size_report(uint64_t original, uint64_t new_length) {
          " \u2192 " + format_size(new_length);
 }
 
-ToolOutcome run_make_smaller(OpContext& context, const MakeSmaller& job) {
+ToolOutcome handle(OpContext& context, const MakeSmaller& job) {
   try {
     if (auto refused = guard_output_path(context, job.output))
       return Failure{std::move(*refused), "the target is an open document"};

@@ -25,6 +25,6 @@ constexpr bool worth_writing(uint64_t new_length, uint64_t original) {
 // "Made smaller: 1.5 MB → 640 KB", in the UI language.
 std::string size_report(uint64_t original, uint64_t new_length);
 
-ToolOutcome run_make_smaller(OpContext& context, const MakeSmaller& job);
+ToolOutcome handle(OpContext& context, const MakeSmaller& job);
 
 }  // namespace brisvel

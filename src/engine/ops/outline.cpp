@@ -83,7 +83,7 @@ void normalise_pages(std::vector<OutlineItem>& items) {
   }
 }
 
-void handle_load_outline(OpContext& context, const LoadOutline& request) {
+void handle(OpContext& context, const LoadOutline& request) {
   DocumentEntry* entry = context.document(request.doc);
   if (!entry) return;
   OutlineLoaded answer{request.doc, {}};
@@ -100,7 +100,7 @@ void handle_load_outline(OpContext& context, const LoadOutline& request) {
   context.send(std::move(answer));
 }
 
-void handle_replace_outline(OpContext& context, ReplaceOutline& request) {
+void handle(OpContext& context, ReplaceOutline& request) {
   DocumentEntry* entry = context.document(request.doc);
   if (!entry) return;
   if (!may_assemble(entry->permissions())) {

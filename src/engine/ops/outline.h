@@ -43,9 +43,9 @@ void normalise_pages(std::vector<OutlineItem>& items);
 // Answers with exactly one OutlineLoaded: the edited list once there is one,
 // otherwise the document's own outline. A document no longer open gets no
 // answer, like every request naming one: its tab is gone too.
-void handle_load_outline(OpContext& context, const LoadOutline& request);
+void handle(OpContext& context, const LoadOutline& request);
 
 // Keeps the list, pages normalised, for the next LoadOutline and for saving.
-void handle_replace_outline(OpContext& context, ReplaceOutline& request);
+void handle(OpContext& context, ReplaceOutline& request);
 
 }  // namespace brisvel

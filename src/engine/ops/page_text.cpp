@@ -109,7 +109,7 @@ PageChars load_page_text(OpContext& context, DocId doc, uint32_t index) {
   return join_code_units(units, boxes);
 }
 
-void handle_load_page_text(OpContext& context, const LoadPageText& request) {
+void handle(OpContext& context, const LoadPageText& request) {
   PageChars text;
   try {
     text = load_page_text(context, request.doc, request.page);

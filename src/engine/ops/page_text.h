@@ -45,6 +45,6 @@ std::vector<uint32_t> page_code_units(OpContext& context, DocId doc, uint32_t pa
 PageChars load_page_text(OpContext& context, DocId doc, uint32_t page);
 
 // Answers LoadPageText with exactly one PageTextLoaded.
-void handle_load_page_text(OpContext& context, const LoadPageText& request);
+void handle(OpContext& context, const LoadPageText& request);
 
 }  // namespace brisvel

@@ -155,7 +155,7 @@ std::vector<PageSpan> split_parts(uint32_t count, uint32_t per) {
   return parts;
 }
 
-ToolOutcome run_assemble_pages(OpContext& context, const AssemblePages& job) {
+ToolOutcome handle(OpContext& context, const AssemblePages& job) {
   try {
     return assemble(context, job);
   } catch (...) {
@@ -163,7 +163,7 @@ ToolOutcome run_assemble_pages(OpContext& context, const AssemblePages& job) {
   }
 }
 
-ToolOutcome run_split_document(OpContext& context, const SplitDocument& job) {
+ToolOutcome handle(OpContext& context, const SplitDocument& job) {
   try {
     DocumentEntry* entry = context.document(job.doc);
     if (!entry) return could_not_save("no open document " + std::to_string(job.doc));

@@ -29,11 +29,11 @@ constexpr int turned_rotation(int rotation, int32_t quarter_turns) {
                           3u);
 }
 
-ToolOutcome run_assemble_pages(OpContext& context, const AssemblePages& job);
+ToolOutcome handle(OpContext& context, const AssemblePages& job);
 // Writes nothing when any part's name is taken in the folder; a part that
 // fails stops the split, and parts already written stay.
-ToolOutcome run_split_document(OpContext& context, const SplitDocument& job);
+ToolOutcome handle(OpContext& context, const SplitDocument& job);
 // Every page, flattened, scaled to fit the new size and centred on it.
-ToolOutcome run_resize_pages(OpContext& context, const ResizePages& job);
+ToolOutcome handle(OpContext& context, const ResizePages& job);
 
 }  // namespace brisvel

@@ -85,7 +85,7 @@ std::optional<CropCorners> clamp_crop(RectF rect, PageSize page) {
   return c;
 }
 
-void handle_move_page(OpContext& context, const MovePage& request) {
+void handle(OpContext& context, const MovePage& request) {
   DocumentEntry* entry = organisable(context, request.doc);
   if (!entry) return;
   const uint32_t count = entry->page_count();
@@ -113,7 +113,7 @@ void handle_move_page(OpContext& context, const MovePage& request) {
   }
 }
 
-void handle_crop_pages(OpContext& context, const CropPages& request) {
+void handle(OpContext& context, const CropPages& request) {
   DocumentEntry* entry = organisable(context, request.doc);
   if (!entry) return;
   const uint32_t count = entry->page_count();

@@ -28,10 +28,10 @@ std::optional<CropCorners> clamp_crop(RectF rect, PageSize page);
 // `from` and `to` are checked against the document as it is now, since the UI
 // may have sent them before another change. Entries of the undo stack follow
 // the move (see UndoStacks::renumber_after_page_move).
-void handle_move_page(OpContext& context, const MovePage& request);
+void handle(OpContext& context, const MovePage& request);
 
 // One undo entry holds every page the request cropped.
-void handle_crop_pages(OpContext& context, const CropPages& request);
+void handle(OpContext& context, const CropPages& request);
 
 // Puts each page's box back as it was before the crop. A page that does not
 // load is skipped: there is nothing of it to restore.

@@ -83,7 +83,7 @@ ToolOutcome resize(OpContext& context, const ResizePages& job) {
 
 }  // namespace
 
-ToolOutcome run_resize_pages(OpContext& context, const ResizePages& job) {
+ToolOutcome handle(OpContext& context, const ResizePages& job) {
   try {
     return resize(context, job);
   } catch (...) {

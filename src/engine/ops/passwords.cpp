@@ -78,7 +78,7 @@ void wipe_secret(std::string& secret) {
   secret.clear();
 }
 
-ToolOutcome run_add_password(OpContext& context, const AddPassword& job) {
+ToolOutcome handle(OpContext& context, const AddPassword& job) {
   try {
     if (auto refused = guard_output_path(context, job.output))
       return Failure{std::move(*refused), "the target is an open document"};
@@ -107,7 +107,7 @@ ToolOutcome run_add_password(OpContext& context, const AddPassword& job) {
   }
 }
 
-ToolOutcome run_remove_password(OpContext& context, const RemovePassword& job) {
+ToolOutcome handle(OpContext& context, const RemovePassword& job) {
   try {
     if (auto refused = guard_output_path(context, job.output))
       return Failure{std::move(*refused), "the target is an open document"};

@@ -24,8 +24,8 @@ void wipe_secret(std::string& secret);
 // An AES-256 protected copy that opens with `job.password`. Every copy is
 // opened again before it is written: it must refuse to open without the
 // password and open with it.
-ToolOutcome run_add_password(OpContext& context, const AddPassword& job);
+ToolOutcome handle(OpContext& context, const AddPassword& job);
 // A copy with no security handler of a document opened with its password.
-ToolOutcome run_remove_password(OpContext& context, const RemovePassword& job);
+ToolOutcome handle(OpContext& context, const RemovePassword& job);
 
 }  // namespace brisvel

@@ -101,7 +101,7 @@ PrintPlacement place_on_paper(uint32_t area_width, uint32_t area_height, float p
   return at;
 }
 
-ToolOutcome run_print(OpContext& context, const PrintDocument& job) {
+ToolOutcome handle(OpContext& context, const PrintDocument& job) {
   DocumentEntry* entry = context.document(job.doc);
   if (!entry || !(entry->permissions() & permission::kPrint)) return restricted(job.doc);
   // Nothing chosen prints nothing. Starting the printer would already put a

@@ -26,6 +26,6 @@ PrintPlacement place_on_paper(uint32_t area_width, uint32_t area_height, float p
                               float page_height);
 
 // The PrintDocument job. Success carries no file.
-ToolOutcome run_print(OpContext& context, const PrintDocument& job);
+ToolOutcome handle(OpContext& context, const PrintDocument& job);
 
 }  // namespace brisvel

@@ -162,7 +162,7 @@ DisplayToPdf display_to_pdf(PdfPoint origin, PdfPoint x100, PdfPoint y100) {
           origin.x,                     origin.y};
 }
 
-void handle_recognize_text(OpContext& context, const RecognizeText& request) {
+void handle(OpContext& context, const RecognizeText& request) {
   RecognitionOrFailure result = recognize_document(context, request.doc);
   if (auto* failed = std::get_if<Failure>(&result)) {
     context.send(Notice{std::move(failed->message), std::move(failed->cause)});
@@ -183,7 +183,7 @@ void handle_recognize_text(OpContext& context, const RecognizeText& request) {
   context.send(done);
 }
 
-ToolOutcome run_recognize_text_to_file(OpContext& context, const RecognizeTextToFile& job) {
+ToolOutcome handle(OpContext& context, const RecognizeTextToFile& job) {
   if (auto refused = guard_output_path(context, job.output))
     return Failure{std::move(*refused), "the target is an open document"};
   RecognitionOrFailure result = recognize_document(context, job.doc);

@@ -47,8 +47,8 @@ struct PdfPoint {
 DisplayToPdf display_to_pdf(PdfPoint origin, PdfPoint x100, PdfPoint y100);
 
 // The RecognizeText request: the open document gains the layer in place.
-void handle_recognize_text(OpContext& context, const RecognizeText& request);
+void handle(OpContext& context, const RecognizeText& request);
 // The job: the document with the layer is written to the job's output.
-ToolOutcome run_recognize_text_to_file(OpContext& context, const RecognizeTextToFile& job);
+ToolOutcome handle(OpContext& context, const RecognizeTextToFile& job);
 
 }  // namespace brisvel

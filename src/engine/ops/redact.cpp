@@ -151,7 +151,7 @@ void black_out(Pixels& pixels, const RedactPicture& picture, const PixelBox& box
   }
 }
 
-void handle_redact(OpContext& context, const Redact& request) {
+void handle(OpContext& context, const Redact& request) {
   DocumentEntry* entry = editable_document(context, request.doc);
   if (!entry) return;
   const pdfium::PdfiumLibrary& lib = context.lib();

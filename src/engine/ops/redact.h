@@ -37,6 +37,6 @@ void black_out(Pixels& pixels, const RedactPicture& picture, const PixelBox& box
 
 // DocumentChanged for the page with undo depth 0 on success; a Notice with the
 // page as it was otherwise.
-void handle_redact(OpContext& context, const Redact& request);
+void handle(OpContext& context, const Redact& request);
 
 }  // namespace brisvel

@@ -188,4 +188,6 @@ ToolOutcome run_save_as(OpContext& context, const SaveAs& job, PendingRewrites r
   }
 }
 
+ToolOutcome handle(OpContext& context, const SaveAs& job) { return run_save_as(context, job); }
+
 }  // namespace brisvel

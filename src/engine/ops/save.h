@@ -69,5 +69,7 @@ std::optional<Failure> save_document_to_path(const pdfium::PdfiumLibrary& lib,
 
 // The "Save as" job.
 ToolOutcome run_save_as(OpContext& context, const SaveAs& job, PendingRewrites rewrites = {});
+// The "Save as" job.
+ToolOutcome handle(OpContext& context, const SaveAs& job);
 
 }  // namespace brisvel

@@ -297,4 +297,8 @@ std::variant<std::vector<uint8_t>, std::string> post_timestamp_query(
   return std::move(response.body);
 }
 
+ToolOutcome handle(OpContext& context, SignDocument& job) {
+  return run_sign_document(context, job, post_timestamp_query);
+}
+
 }  // namespace brisvel

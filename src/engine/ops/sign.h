@@ -32,5 +32,7 @@ std::variant<std::vector<uint8_t>, std::string> post_timestamp_query(
 // The "Sign" job. The job's password is wiped whatever happens.
 ToolOutcome run_sign_document(OpContext& context, SignDocument& job,
                               const TimestampTransport& transport);
+// The same, timestamped through post_timestamp_query.
+ToolOutcome handle(OpContext& context, SignDocument& job);
 
 }  // namespace brisvel

@@ -158,7 +158,7 @@ double watermark_scale(double w, double h, double width) {
   return std::clamp(k, 0.15, 3.0);
 }
 
-void handle_add_text(OpContext& context, const AddText& request) {
+void handle(OpContext& context, const AddText& request) {
   DocumentEntry* entry = editable_document(context, request.doc);
   if (!entry) return;
   const uint32_t count = entry->page_count();

@@ -44,6 +44,6 @@ double watermark_scale(double w, double h, double width);
 // Stamps every page and pushes one undo entry for the pages stamped, then
 // sends DocumentChanged; a failure is sent as a Notice after that, so pages
 // stamped before a failing page can still be undone.
-void handle_add_text(OpContext& context, const AddText& request);
+void handle(OpContext& context, const AddText& request);
 
 }  // namespace brisvel

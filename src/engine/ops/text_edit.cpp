@@ -353,4 +353,17 @@ void LiveTextEdit::end_for(OpContext& context, DocId doc) {
   if (session_ && session_->doc == doc) end(context, true);
 }
 
+void handle(OpContext& context, const BeginTextEdit& request) {
+  context.live_text_edit().begin(context, request);
+}
+void handle(OpContext& context, const TextEditInput& request) {
+  context.live_text_edit().input(context, request);
+}
+void handle(OpContext& context, const TextEditCommand& request) {
+  context.live_text_edit().move(context, request);
+}
+void handle(OpContext& context, const EndTextEdit& request) {
+  context.live_text_edit().end(context, request.commit != 0);
+}
+
 }  // namespace brisvel

@@ -47,4 +47,10 @@ class LiveTextEdit {
   std::unique_ptr<TextEditSession> session_;
 };
 
+// The requests of the live edit, carried out by the context's LiveTextEdit.
+void handle(OpContext& context, const BeginTextEdit& request);
+void handle(OpContext& context, const TextEditInput& request);
+void handle(OpContext& context, const TextEditCommand& request);
+void handle(OpContext& context, const EndTextEdit& request);
+
 }  // namespace brisvel

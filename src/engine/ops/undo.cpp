@@ -39,7 +39,7 @@ void put_back_removed(const pdfium::PdfiumLibrary& lib, FPDF_PAGE page,
   removed.clear();
 }
 
-void handle_undo(OpContext& context, const Undo& request) {
+void handle(OpContext& context, const Undo& request) {
   UndoStacks& stacks = context.undo_stacks();
   DocumentEntry* entry = context.document(request.doc);
   UndoStack* stack = stacks.find(request.doc);

@@ -17,7 +17,7 @@ void put_back_removed(const pdfium::PdfiumLibrary& lib, FPDF_PAGE page,
 // Pops and undoes the newest entry, then sends DocumentChanged with the new
 // depth. A snapshot that cannot be reloaded stays on the stack, so the user can
 // try again, and its message is sent as a Notice. An empty stack does nothing.
-void handle_undo(OpContext& context, const Undo& request);
+void handle(OpContext& context, const Undo& request);
 
 // Takes the objects out of their pages and regenerates each page's content;
 // an object or page that is gone is passed over. Also how an operation takes

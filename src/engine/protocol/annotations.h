@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/protocol/columns.h"
 #include "engine/protocol/types.h"
 
 namespace brisvel {
@@ -28,7 +29,8 @@ struct Note {
 enum class AnnotationKind : uint8_t { Markup = 0, Ink = 1, Shape = 2, Note = 3 };
 
 struct AddAnnotation {
-  static constexpr RequestKind request_kind = RequestKind::AddAnnotation;
+  static constexpr RequestColumns columns{LiveEditFirst::Commit, FormFocusFirst::Leave,
+                                          Changes::Document};
   DocId doc = 0;
   uint32_t page = 0;
   AnnotationKind kind = AnnotationKind::Markup;
@@ -37,18 +39,19 @@ struct AddAnnotation {
   std::variant<MarkupRects, Ink, Shape, Note> payload;
 };
 struct Undo {
-  static constexpr RequestKind request_kind = RequestKind::Undo;
+  static constexpr RequestColumns columns{LiveEditFirst::Commit, FormFocusFirst::Kill,
+                                          Changes::Document};
   DocId doc = 0;
 };
 struct QueryAnnotationNote {
-  static constexpr RequestKind request_kind = RequestKind::QueryAnnotationNote;
+  static constexpr RequestColumns columns{LiveEditFirst::Leave, FormFocusFirst::Leave,
+                                          Changes::Nothing};
   DocId doc = 0;
   uint32_t page = 0;
   PointF at;
 };
 
 struct AnnotationNote {
-  static constexpr EventKind event_kind = EventKind::AnnotationNote;
   std::string text;
 };
 

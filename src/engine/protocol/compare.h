@@ -4,13 +4,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/protocol/columns.h"
 #include "engine/protocol/types.h"
 
 namespace brisvel {
 
 struct CompareDocuments {
-  static constexpr RequestKind request_kind = RequestKind::CompareDocuments;
+  static constexpr RequestColumns columns{LiveEditFirst::Commit, FormFocusFirst::Leave,
+                                          Changes::Nothing};
   DocId a = 0, b = 0;
+  RequestId id = 0;
 };
 
 struct TextDifference {
@@ -18,7 +21,6 @@ struct TextDifference {
   std::vector<RectF> rects;
 };
 struct CompareResult {
-  static constexpr EventKind event_kind = EventKind::CompareResult;
   DocId doc = 0;
   std::vector<TextDifference> differences;
   // The words (and single signs) of this document that have no partner in the other.

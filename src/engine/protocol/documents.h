@@ -10,6 +10,7 @@
 
 #include "engine/protocol/pages.h"
 #include "engine/protocol/permissions.h"
+#include "engine/protocol/columns.h"
 #include "engine/protocol/types.h"
 
 namespace brisvel {
@@ -54,21 +55,25 @@ struct PreviewItem {
 // ---- Requests ----
 
 struct OpenDocument {
-  static constexpr RequestKind request_kind = RequestKind::OpenDocument;
+  static constexpr RequestColumns columns{LiveEditFirst::Leave, FormFocusFirst::Leave,
+                                          Changes::Nothing};
   std::filesystem::path path;
   std::optional<std::string> password;
   DocId doc = 0;
 };
 struct CloseDocument {
-  static constexpr RequestKind request_kind = RequestKind::CloseDocument;
+  static constexpr RequestColumns columns{LiveEditFirst::Commit, FormFocusFirst::Kill,
+                                          Changes::Nothing};
   DocId doc = 0;
 };
 struct LoadOutline {
-  static constexpr RequestKind request_kind = RequestKind::LoadOutline;
+  static constexpr RequestColumns columns{LiveEditFirst::Leave, FormFocusFirst::Leave,
+                                          Changes::Nothing};
   DocId doc = 0;
 };
 struct ReplaceOutline {
-  static constexpr RequestKind request_kind = RequestKind::ReplaceOutline;
+  static constexpr RequestColumns columns{LiveEditFirst::Commit, FormFocusFirst::Leave,
+                                          Changes::Document};
   DocId doc = 0;
   std::vector<OutlineItem> items;
 };
@@ -80,7 +85,6 @@ struct ReplaceOutline {
 inline constexpr uint32_t kReportedRotations = 20;
 
 struct DocumentOpened {
-  static constexpr EventKind event_kind = EventKind::DocumentOpened;
   std::vector<PageSize> page_sizes;
   DocId doc = 0;
   Permissions permissions = 0;
@@ -91,12 +95,10 @@ struct DocumentOpened {
   std::vector<uint8_t> rotations = {};
 };
 struct OutlineLoaded {
-  static constexpr EventKind event_kind = EventKind::OutlineLoaded;
   DocId doc = 0;
   std::vector<OutlineItem> items;
 };
 struct DocumentChanged {
-  static constexpr EventKind event_kind = EventKind::DocumentChanged;
   DocId doc = 0;
   bool changed = false;
   uint32_t undo_depth = 0;
@@ -106,7 +108,6 @@ struct DocumentChanged {
   std::vector<uint8_t> rotations = {};
 };
 struct PageSizesChanged {
-  static constexpr EventKind event_kind = EventKind::PageSizesChanged;
   std::vector<PageSize> sizes;
   uint32_t first_page = 0;
   DocId doc = 0;
@@ -115,19 +116,16 @@ struct PageSizesChanged {
   std::optional<std::vector<uint8_t>> rotations = std::nullopt;
 };
 struct OpenFailed {
-  static constexpr EventKind event_kind = EventKind::OpenFailed;
   Message message;
   DocId doc = 0;
   bool needs_password = false;
   Cause cause = {};
 };
 struct PageRendered {
-  static constexpr EventKind event_kind = EventKind::PageRendered;
   Pixels pixels;
   RenderItem item;
 };
 struct RecentPreview {
-  static constexpr EventKind event_kind = EventKind::RecentPreview;
   std::filesystem::path path;
   uint8_t flag = 0;
   uint32_t width_px = 0;
@@ -135,7 +133,6 @@ struct RecentPreview {
   uint32_t width = 0, height = 0;
 };
 struct EngineFailed {
-  static constexpr EventKind event_kind = EventKind::EngineFailed;
   Message message;
   Cause cause = {};
 };

@@ -7,13 +7,15 @@
 #include <string>
 #include <variant>
 
+#include "engine/protocol/columns.h"
 #include "engine/protocol/types.h"
 
 namespace brisvel {
 
 // `to` is the index the page has after the move.
 struct MovePage {
-  static constexpr RequestKind request_kind = RequestKind::MovePage;
+  static constexpr RequestColumns columns{LiveEditFirst::Commit, FormFocusFirst::Leave,
+                                          Changes::Document};
   DocId doc = 0;
   uint32_t from = 0, to = 0;
 };
@@ -40,27 +42,32 @@ struct Watermark {
 };
 using Stamp = std::variant<PageNumbers, Header, Watermark>;
 struct AddText {
-  static constexpr RequestKind request_kind = RequestKind::AddText;
+  static constexpr RequestColumns columns{LiveEditFirst::Commit, FormFocusFirst::Leave,
+                                          Changes::Document};
   DocId doc = 0;
   Stamp stamp;
 };
 struct InsertImage {
-  static constexpr RequestKind request_kind = RequestKind::InsertImage;
+  static constexpr RequestColumns columns{LiveEditFirst::Commit, FormFocusFirst::Leave,
+                                          Changes::Document};
   DocId doc = 0;
   uint32_t page = 0;
   RectF rect;
   std::filesystem::path image;
 };
 struct CropPages {
-  static constexpr RequestKind request_kind = RequestKind::CropPages;
+  static constexpr RequestColumns columns{LiveEditFirst::Commit, FormFocusFirst::Leave,
+                                          Changes::Document};
   DocId doc = 0;
   uint32_t page = 0;
   RectF rect;
   bool all_pages = false;
 };
 struct RecognizeText {
-  static constexpr RequestKind request_kind = RequestKind::RecognizeText;
+  static constexpr RequestColumns columns{LiveEditFirst::Commit, FormFocusFirst::Kill,
+                                          Changes::Document};
   DocId doc = 0;
+  RequestId id = 0;
 };
 
 }  // namespace brisvel

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/protocol/columns.h"
 #include "engine/protocol/types.h"
 
 namespace brisvel {
@@ -18,12 +19,14 @@ struct TextPos {
 };
 
 struct LoadPageText {
-  static constexpr RequestKind request_kind = RequestKind::LoadPageText;
+  static constexpr RequestColumns columns{LiveEditFirst::Leave, FormFocusFirst::Leave,
+                                          Changes::Nothing};
   DocId doc = 0;
   uint32_t page = 0;
 };
 struct StartFind {
-  static constexpr RequestKind request_kind = RequestKind::StartFind;
+  static constexpr RequestColumns columns{LiveEditFirst::Leave, FormFocusFirst::Leave,
+                                          Changes::Nothing};
   std::vector<DocId> docs;
   std::string query;
   FindGeneration generation = 0;
@@ -31,21 +34,18 @@ struct StartFind {
 };
 
 struct PageTextLoaded {
-  static constexpr EventKind event_kind = EventKind::PageTextLoaded;
   DocId doc = 0;
   uint32_t page = 0;
   std::vector<char32_t> chars;
   std::vector<CharBox> boxes;
 };
 struct FindHits {
-  static constexpr EventKind event_kind = EventKind::FindHits;
   FindGeneration generation = 0;
   DocId doc = 0;
   uint32_t page = 0;
   std::vector<std::vector<RectF>> hits;
 };
 struct FindFinished {
-  static constexpr EventKind event_kind = EventKind::FindFinished;
   FindGeneration generation = 0;
   DocId doc = 0;
 };

@@ -6,33 +6,41 @@
 #include <string>
 #include <vector>
 
+#include "engine/protocol/columns.h"
 #include "engine/protocol/types.h"
 
 namespace brisvel {
 
 struct BeginTextEdit {
-  static constexpr RequestKind request_kind = RequestKind::BeginTextEdit;
+  static constexpr RequestColumns columns{LiveEditFirst::Commit, FormFocusFirst::Leave,
+                                          Changes::Document};
   DocId doc = 0;
   SessionId session = 0;
   uint32_t page = 0;
   PointF at;
   bool add_text = false;
+  RequestId id = 0;
 };
 struct TextEditInput {
-  static constexpr RequestKind request_kind = RequestKind::TextEditInput;
+  static constexpr RequestColumns columns{LiveEditFirst::Leave, FormFocusFirst::Leave,
+                                          Changes::Document};
   DocId doc = 0;
   std::string text;
   std::optional<std::string> font_name;
   float size = 0;
   Rgb color;
+  RequestId id = 0;
 };
 struct TextEditCommand {
-  static constexpr RequestKind request_kind = RequestKind::TextEditCommand;
+  static constexpr RequestColumns columns{LiveEditFirst::Leave, FormFocusFirst::Leave,
+                                          Changes::Document};
   DocId doc = 0;
   float dx = 0, dy = 0;
+  RequestId id = 0;
 };
 struct EndTextEdit {
-  static constexpr RequestKind request_kind = RequestKind::EndTextEdit;
+  static constexpr RequestColumns columns{LiveEditFirst::Leave, FormFocusFirst::Leave,
+                                          Changes::Nothing};
   uint8_t commit = 0;
 };
 
@@ -44,7 +52,6 @@ struct CaretStop {
 };
 
 struct TextEditState {
-  static constexpr EventKind event_kind = EventKind::TextEditState;
   SessionId session = 0;
   // Paragraphs joined by "\n"; the wrapped lines of one paragraph are joined
   // by the spaces they broke at, so the UI never sees a soft wrap.
@@ -59,7 +66,6 @@ struct TextEditState {
   bool fallback = false;
 };
 struct TextEditClosed {
-  static constexpr EventKind event_kind = EventKind::TextEditClosed;
   SessionId session = 0;
 };
 

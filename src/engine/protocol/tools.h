@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/protocol/print_target.h"
+#include "engine/protocol/columns.h"
 #include "engine/protocol/types.h"
 
 namespace brisvel {
@@ -38,20 +39,17 @@ struct PageTurn {
 };
 
 struct AssemblePages {
-  static constexpr ToolKind tool_kind = ToolKind::AssemblePages;
   std::vector<AssembleItem> items;
   std::vector<PageTurn> turns;
   std::filesystem::path output;
 };
 struct SplitDocument {
-  static constexpr ToolKind tool_kind = ToolKind::SplitDocument;
   DocId doc = 0;
   uint32_t pages_per_file = 1;
   std::filesystem::path folder;
   std::string stem;
 };
 struct ExportImages {
-  static constexpr ToolKind tool_kind = ToolKind::ExportImages;
   DocId doc = 0;
   std::vector<uint32_t> pages;  // in the order given, duplicates kept
   std::filesystem::path folder;
@@ -60,39 +58,32 @@ struct ExportImages {
   bool jpeg = false;
 };
 struct ExportText {
-  static constexpr ToolKind tool_kind = ToolKind::ExportText;
   DocId doc = 0;
   std::vector<uint32_t> pages;
   std::filesystem::path output;
 };
 struct SaveAs {
-  static constexpr ToolKind tool_kind = ToolKind::SaveAs;
   DocId doc = 0;
   std::filesystem::path path;
 };
 struct AddPassword {
-  static constexpr ToolKind tool_kind = ToolKind::AddPassword;
   DocId doc = 0;
   std::string password;  // exactly as typed
   std::filesystem::path output;
 };
 struct RemovePassword {
-  static constexpr ToolKind tool_kind = ToolKind::RemovePassword;
   DocId doc = 0;
   std::filesystem::path output;
 };
 struct MakeSmaller {
-  static constexpr ToolKind tool_kind = ToolKind::MakeSmaller;
   DocId doc = 0;
   std::filesystem::path output;
 };
 struct RecognizeTextToFile {
-  static constexpr ToolKind tool_kind = ToolKind::RecognizeTextToFile;
   DocId doc = 0;
   std::filesystem::path output;
 };
 struct SignDocument {
-  static constexpr ToolKind tool_kind = ToolKind::SignDocument;
   DocId doc = 0;
   std::string thumbprint;  // the certificate's SHA-1, 40 hex digits
   std::filesystem::path output;
@@ -108,13 +99,11 @@ struct SignDocument {
   std::vector<std::string> timestamp_urls;
 };
 struct ResizePages {
-  static constexpr ToolKind tool_kind = ToolKind::ResizePages;
   DocId doc = 0;
   float width = 0, height = 0;  // points
   std::filesystem::path output;
 };
 struct PrintDocument {
-  static constexpr ToolKind tool_kind = ToolKind::PrintDocument;
   DocId doc = 0;
   std::vector<uint32_t> pages;  // in print order, duplicates printed again
   std::filesystem::path path;   // the print job's document name
@@ -122,22 +111,21 @@ struct PrintDocument {
   std::shared_ptr<PrintTarget> target;
 };
 
-// The index of each alternative is its ToolKind (checked in protocol.h).
-using ToolJob = std::variant<AssemblePages, SplitDocument, ExportImages, ExportText, SaveAs,
-                             AddPassword, RemovePassword, MakeSmaller, RecognizeTextToFile,
-                             SignDocument, ResizePages, PrintDocument>;
+// The index of each alternative is its ToolKind.
+using ToolJob =
+    protocol_detail::VariantOf<BRISVEL_TOOL_KINDS(BRISVEL_KIND_LIST_ENTRY) protocol_detail::ListEnd>;
 
 // A failure message, or the files produced (empty for a print job).
 using ToolResult = std::variant<Message, std::vector<std::filesystem::path>>;
 
 struct RunTool {
-  static constexpr RequestKind request_kind = RequestKind::RunTool;
+  static constexpr RequestColumns columns{LiveEditFirst::Commit, FormFocusFirst::Kill,
+                                          Changes::Nothing};
   ToolJob job;
   JobId job_id = 0;
 };
 
 struct ToolFinished {
-  static constexpr EventKind event_kind = EventKind::ToolFinished;
   JobId job_id = 0;
   ToolResult result;
   // Why the job failed; empty when it did not, or when nothing more is known.

@@ -17,6 +17,8 @@ namespace brisvel {
 
 using DocId = uint32_t;
 using JobId = uint32_t;
+// Names a request that expects an answer; 0 for one sent with none.
+using RequestId = uint32_t;
 using SessionId = uint32_t;
 using FindGeneration = uint32_t;
 
@@ -86,9 +88,18 @@ inline constexpr uint32_t kMaxBitmapSide = 16384;
 
 // A toast. Any handler may answer with one.
 struct Notice {
-  static constexpr EventKind event_kind = EventKind::Notice;
   Message text;
   Cause cause = {};
+  // The request being carried out when it was sent (a progress report, the
+  // outcome, a failure); 0 when none with an id was.
+  RequestId answers = 0;
+};
+
+// The engine is done with request `id`: sent after everything else the request
+// made, also when it failed or named a document that has gone, so whoever
+// waits for it can stop.
+struct RequestAnswered {
+  RequestId id = 0;
 };
 
 }  // namespace brisvel

@@ -48,6 +48,8 @@ struct CompareFixture : ::testing::Test, testing::AppHarness {
     EXPECT_TRUE(app.waiting_for_engine());
     deliver(CompareResult{requests[0].a, std::move(left), 3});
     deliver(CompareResult{requests[0].b, std::move(right), 4});
+    EXPECT_TRUE(app.waiting_for_engine());
+    deliver(RequestAnswered{requests[0].id});
     EXPECT_FALSE(app.waiting_for_engine());
   }
   DocId left() { return app.feature<SideBySideFeature>()->pair()->left; }

@@ -31,7 +31,6 @@ class CompareFeature final : public Feature {
   std::optional<std::pair<uint64_t, uint64_t>> changed_words() const;
 
   void fill_context(CommandContext& context) const override;
-  bool busy() const override { return waiting_for_.has_value(); }
   void tab_closing(DocId doc) override;
   void paint_page(Canvas& canvas, const Tab& tab, uint32_t page, const Box& screen) const override;
 

@@ -28,7 +28,8 @@ class TextEditFeature final : public Feature {
   Tool tool() const { return tool_; }
 
   // Until the engine has answered every change sent to it.
-  bool busy() const override { return edit_ && (!edit_->ready() || unanswered_ > 0); }
+  // The open edit waits for the engine's first state or for answers to keys.
+  bool busy() const { return edit_ && (!edit_->ready() || unanswered_ > 0); }
 
   void fill_context(CommandContext& context) const override;
   void fill_modes(UiModes& modes) const override;
