@@ -16,6 +16,7 @@ packages=(
   fonts-nanum fonts-dejavu-core fonts-noto-core fonts-material-design-icons-iconfont qt6-translations-l10n
   tesseract-ocr tesseract-ocr-kor tesseract-ocr-eng libtesseract-dev libleptonica-dev  # text recognition
   xvfb xauth
+  locales  # the locale definitions localedef builds de_DE.UTF-8 from
   clang libclang-rt-14-dev  # the libFuzzer programs of tools/fuzz.sh and the sanitizer builds
 )
 # The other viewers the benchmarks measure beside ours; nothing else needs them.
@@ -39,6 +40,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
   as_root apt-get update -qq
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The tests write PDF numbers under a locale whose decimal separator is a
+# comma, as a German user's session sets it; a bare machine has only C.
+if ! locale -a 2>/dev/null | grep -Eix 'de_DE\.utf-?8' >/dev/null; then
+  echo "setup: generating the de_DE.UTF-8 locale"
+  as_root localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi
 
 # The PDFium build is pinned by package version and by the digest of the library itself.

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
+#include "base/pdf_number.h"
 #include "engine/qpdf/signature_objects.h"
 #include "i18n/tr.h"
 
@@ -15,23 +15,6 @@ constexpr double kPixelsPerPoint = 3;
 constexpr int kSmallestImage = 8, kLargestImage = 4000;
 
 int quarter_turns(int degrees) { return ((degrees / 90) % 4 + 4) % 4; }
-
-// Two decimals, the way the content stream's numbers are written.
-std::string fixed(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", value);
-  return text;
-}
-
-// Up to four decimals without trailing zeros, for the rectangle's corners.
-std::string coordinate(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.4f", value);
-  std::string out = text;
-  while (out.back() == '0') out.pop_back();
-  if (out.back() == '.') out.pop_back();
-  return out == "-0" ? "0" : out;
-}
 
 int image_side(double points) {
   const long pixels = std::lround((points - 2 * kMargin) * kPixelsPerPoint);
@@ -61,8 +44,8 @@ std::string appearance_text(std::string_view signer, const SigningTime& time) {
 }
 
 std::string widget_placement(const VisibleBox& box, uint32_t form_number) {
-  return "/Rect [" + coordinate(box.left) + " " + coordinate(box.bottom) + " " +
-         coordinate(box.right) + " " + coordinate(box.top) + "]/AP <</N " +
+  return "/Rect [" + pdf_number(box.left, 4) + " " + pdf_number(box.bottom, 4) + " " +
+         pdf_number(box.right, 4) + " " + pdf_number(box.top, 4) + "]/AP <</N " +
          std::to_string(form_number) + " 0 R>>";
 }
 
@@ -74,12 +57,12 @@ std::vector<UpdateObject> appearance_objects(const VisibleBox& box, const fonts:
   static constexpr const char* kMatrices[] = {"[1 0 0 1 0 0]", "[0 1 -1 0 0 0]",
                                               "[-1 0 0 -1 0 0]", "[0 -1 1 0 0 0]"};
   const std::string content =
-      "q 0.12 0.23 0.58 RG 0.8 w 0.4 0.4 " + fixed(size.width - 0.8) + " " +
-      fixed(size.height - 0.8) + " re S Q q " + fixed(size.width - 2 * kMargin) + " 0 0 " +
-      fixed(size.height - 2 * kMargin) + " 3 3 cm /Im0 Do Q";
+      "q 0.12 0.23 0.58 RG 0.8 w 0.4 0.4 " + pdf_fixed(size.width - 0.8, 2) + " " +
+      pdf_fixed(size.height - 0.8, 2) + " re S Q q " + pdf_fixed(size.width - 2 * kMargin, 2) +
+      " 0 0 " + pdf_fixed(size.height - 2 * kMargin, 2) + " 3 3 cm /Im0 Do Q";
   const std::string form =
-      "<</Type/XObject/Subtype/Form/BBox [0 0 " + coordinate(size.width) + " " +
-      coordinate(size.height) + "]/Matrix " + kMatrices[quarter_turns(box.rotation)] +
+      "<</Type/XObject/Subtype/Form/BBox [0 0 " + pdf_number(size.width, 4) + " " +
+      pdf_number(size.height, 4) + "]/Matrix " + kMatrices[quarter_turns(box.rotation)] +
       "/Resources <</XObject <</Im0 " + std::to_string(image_number) + " 0 R>>>>/Length " +
       std::to_string(content.size()) + ">>\nstream\n" + content + "\nendstream";
   const std::string sides =

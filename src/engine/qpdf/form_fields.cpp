@@ -3,19 +3,12 @@
 #include "engine/qpdf/qpdf_access.h"
 
 #include <algorithm>
-#include <charconv>
 #include <memory>
+
+#include "base/pdf_number.h"
 
 namespace brisvel::qpdf {
 namespace {
-
-// Fixed decimals, whatever the process locale says a decimal point is.
-std::string decimals(double value, int places) {
-  char text[64];
-  const auto written =
-      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, places);
-  return std::string(text, written.ptr);
-}
 
 QPDFObjectHandle form_xobject(QPDF& document, double width, double height,
                               const std::string& content) {
@@ -23,8 +16,8 @@ QPDFObjectHandle form_xobject(QPDF& document, double width, double height,
   QPDFObjectHandle dict = stream.getDict();
   dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
   dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
-  dict.replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 " + decimals(width, 2) + " " +
-                                                   decimals(height, 2) + "]"));
+  dict.replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 " + pdf_fixed(width, 2) + " " +
+                                                   pdf_fixed(height, 2) + "]"));
   return stream;
 }
 
@@ -93,10 +86,10 @@ QPDFObjectHandle field_dictionary(QPDF& document, const NewField& field, QPDFObj
   QPDFObjectHandle dict = QPDFObjectHandle::parse(
       "<< /Type /Annot /Subtype /Widget /F 4 /MK << /BC [0.55 0.6 0.68] /BG [1 1 1] >> >>");
   dict.replaceKey("/T", QPDFObjectHandle::newUnicodeString(name));
-  dict.replaceKey("/Rect", QPDFObjectHandle::parse("[" + decimals(field.left, 2) + " " +
-                                                   decimals(field.bottom, 2) + " " +
-                                                   decimals(field.right, 2) + " " +
-                                                   decimals(field.top, 2) + "]"));
+  dict.replaceKey("/Rect", QPDFObjectHandle::parse("[" + pdf_fixed(field.left, 2) + " " +
+                                                   pdf_fixed(field.bottom, 2) + " " +
+                                                   pdf_fixed(field.right, 2) + " " +
+                                                   pdf_fixed(field.top, 2) + "]"));
   dict.replaceKey("/P", page);
   dict.replaceKey("/DA", QPDFObjectHandle::newString(da_for(field.kind, height)));
   const QPDFObjectHandle empty = form_xobject(document, width, height, "");
@@ -134,7 +127,7 @@ QPDFObjectHandle field_dictionary(QPDF& document, const NewField& field, QPDFObj
 std::string da_for(FormFieldKind kind, double height) {
   switch (kind) {
     case FormFieldKind::OneLine:
-      return "/Helv " + decimals(std::clamp(height * 0.62, 6.0, 14.0), 1) + " Tf 0 g";
+      return "/Helv " + pdf_fixed(std::clamp(height * 0.62, 6.0, 14.0), 1) + " Tf 0 g";
     case FormFieldKind::MultiLine: return "/Helv 11.0 Tf 0 g";
     case FormFieldKind::CheckBox: return "/ZaDb 0 Tf 0 g";
   }
@@ -145,9 +138,9 @@ std::string check_form_content(double width, double height) {
   const double s = 0.8 * std::min(width, height);
   const double ox = (width - s) / 2, oy = (height - s) / 2;
   auto point = [&](double fx, double fy) {
-    return decimals(ox + fx * s, 2) + " " + decimals(oy + fy * s, 2);
+    return pdf_fixed(ox + fx * s, 2) + " " + pdf_fixed(oy + fy * s, 2);
   };
-  return "q 0.1 0.1 0.1 RG " + decimals(std::max(1.0, 0.12 * s), 2) + " w 1 J 1 j " +
+  return "q 0.1 0.1 0.1 RG " + pdf_fixed(std::max(1.0, 0.12 * s), 2) + " w 1 J 1 j " +
          point(0.18, 0.52) + " m " + point(0.42, 0.25) + " l " + point(0.84, 0.78) + " l S Q";
 }
 

@@ -6,28 +6,12 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
-#include <array>
-#include <charconv>
-
+#include "base/pdf_number.h"
 #include "engine/fonts/glyphless_font.h"
 #include "unicode/unicode.h"
 
 namespace brisvel {
 namespace {
-
-// `value` with `decimals` places, independent of the C locale, and never
-// "-0.000": a value that rounds to zero has no sign.
-std::string fixed(double value, int decimals) {
-  std::array<char, 64> buffer{};
-  const auto [end, error] =
-      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                    std::chars_format::fixed, decimals);
-  if (error != std::errc()) return "0";
-  std::string text(buffer.data(), end);
-  if (text.starts_with('-') && text.find_first_of("123456789") == std::string::npos)
-    text.erase(0, 1);
-  return text;
-}
 
 void append_hex(std::string& out, char16_t unit) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -55,12 +39,12 @@ std::optional<std::string> word_line(const DisplayToPdf& t, const RecognizedWord
   const double width = word.w, height = word.h;
   const double scaling = 100.0 * width / (0.5 * static_cast<double>(units.size()) * height);
   std::string line;
-  for (double m : {t.a, t.b, -t.c, -t.d}) line += fixed(m, 4) + ' ';
-  line += fixed(t.a * x + t.c * bottom + t.e, 3) + ' ';
-  line += fixed(t.b * x + t.d * bottom + t.f, 3) + " Tm ";
-  line += fixed(scaling, 2) + " Tz /";
+  for (double m : {t.a, t.b, -t.c, -t.d}) line += pdf_fixed(m, 4) + ' ';
+  line += pdf_fixed(t.a * x + t.c * bottom + t.e, 3) + ' ';
+  line += pdf_fixed(t.b * x + t.d * bottom + t.f, 3) + " Tm ";
+  line += pdf_fixed(scaling, 2) + " Tz /";
   line += kTextLayerFont;
-  line += ' ' + fixed(height, 2) + " Tf <";
+  line += ' ' + pdf_fixed(height, 2) + " Tf <";
   for (char16_t unit : units) append_hex(line, unit);
   line += "> Tj\n";
   return line;
