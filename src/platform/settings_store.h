@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "base/bytes.h"
+
 namespace brisvel {
 
 namespace setting {
@@ -26,7 +28,6 @@ inline constexpr std::string_view kLanguage = "Language";                // text
 inline constexpr std::string_view kSignTimestamp = "SignTimestamp";      // u32
 }  // namespace setting
 
-using Bytes = std::vector<std::uint8_t>;
 using SettingValue = std::variant<std::string, std::uint32_t, Bytes>;
 
 class SettingsStore {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/bytes.h"
 #include "direct_engine.h"
 #include "engine/codec/picture_writer.h"
 #include "engine/codec/png_reader.h"
@@ -23,7 +24,6 @@
 namespace brisvel {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
 using fixtures::FixtureDocument;
 using fixtures::FixturePage;
 using fixtures::TempDir;

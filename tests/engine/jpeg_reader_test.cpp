@@ -8,10 +8,10 @@
 
 #include <jpeglib.h>
 
+#include "base/bytes.h"
+
 namespace brisvel {
 namespace {
-
-using Bytes = std::vector<uint8_t>;
 
 struct Encoding {
   J_COLOR_SPACE input = JCS_RGB;  // what the pixels below are

@@ -16,6 +16,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/bytes.h"
 #include "engine/ops/sign_appearance.h"
 #include "engine/qpdf/form_fields.h"
 #include "engine/qpdf/text_layer.h"
@@ -27,7 +28,6 @@ namespace {
 
 using fixtures::kCommaLocale;
 using fixtures::NumericLocale;
-using Bytes = std::vector<uint8_t>;
 
 // What one writer produced: the bytes saved, and the part of them that is PDF
 // syntax (image samples and font programs are not, and may hold any byte).

@@ -31,8 +31,8 @@ Failure failure(std::string_view korean, std::string_view english, Cause cause) 
 // What a run leaves to be applied: the document before and after, and the
 // figures of the final notice.
 struct Recognition {
-  std::vector<uint8_t> before;
-  std::vector<uint8_t> after;
+  Bytes before;
+  Bytes after;
   size_t pages = 0;
   size_t words = 0;
 };
@@ -127,7 +127,7 @@ RecognitionOrFailure recognize_document(OpContext& context, DocId doc) {
       std::string(tr("인식한 글자를 문서에 넣지 못했습니다",
                      "Could not add the recognized text to the document")));
   if (auto* failed = std::get_if<Failure>(&layered)) return std::move(*failed);
-  run.after = std::move(std::get<std::vector<uint8_t>>(layered));
+  run.after = std::move(std::get<Bytes>(layered));
   return run;
 }
 

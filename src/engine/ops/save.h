@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/bytes.h"
 #include "engine/diagnostics.h"
 #include "engine/ops/output_path.h"
 #include "engine/ops/tool_outcome.h"
@@ -20,7 +21,6 @@ namespace brisvel {
 
 class OpContext;
 
-using Bytes = std::vector<uint8_t>;
 using BytesOrFailure = std::variant<Bytes, Failure>;
 
 // Object-level edits a save still has to write into PDFium's output.

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-namespace brisvel::sign {
+#include "base/bytes.h"
 
-using Bytes = std::vector<uint8_t>;
+namespace brisvel::sign {
 
 // Local wall-clock time and its distance from UTC in whole quarter hours.
 struct SigningTime {

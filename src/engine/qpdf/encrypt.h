@@ -8,11 +8,10 @@
 #include <variant>
 #include <vector>
 
+#include "base/bytes.h"
 #include "engine/diagnostics.h"
 
 namespace brisvel::qpdf {
-
-using Bytes = std::vector<uint8_t>;
 
 // `pdf` (unencrypted) written again with AES-256 (revision 6), `password` as
 // both the user and the owner password, every permission granted, metadata

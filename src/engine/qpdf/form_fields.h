@@ -11,12 +11,11 @@
 #include <variant>
 #include <vector>
 
+#include "base/bytes.h"
 #include "engine/diagnostics.h"
 #include "engine/protocol/forms.h"
 
 namespace brisvel::qpdf {
-
-using Bytes = std::vector<uint8_t>;
 
 // The field's default appearance for a field `height` points high.
 std::string da_for(FormFieldKind kind, double height);

@@ -11,12 +11,11 @@
 #include <variant>
 #include <vector>
 
+#include "base/bytes.h"
 #include "engine/diagnostics.h"
 #include "engine/protocol/documents.h"
 
 namespace brisvel::qpdf {
-
-using Bytes = std::vector<uint8_t>;
 
 // The links of the outline built from a pre-order list of depths. Indexes
 // name items; -1 is the root as a parent and "none" elsewhere.

@@ -11,11 +11,10 @@
 #include <variant>
 #include <vector>
 
+#include "base/bytes.h"
 #include "engine/diagnostics.h"
 
 namespace brisvel::qpdf {
-
-using Bytes = std::vector<uint8_t>;
 
 // Writes `pdf` again with only the objects reachable from the trailer, with a
 // classic cross-reference table, no object streams and a deterministic ID (the

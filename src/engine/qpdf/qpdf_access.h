@@ -21,11 +21,10 @@
 #include <type_traits>
 #include <vector>
 
+#include "base/bytes.h"
 #include "engine/diagnostics.h"
 
 namespace brisvel::qpdf {
-
-using Bytes = std::vector<uint8_t>;
 
 // Runs `body`, turning anything qpdf (or the allocator) throws into a Failure
 // with `message` for the user and the exception's text as the cause.

@@ -9,11 +9,10 @@
 #include <variant>
 #include <vector>
 
+#include "base/bytes.h"
 #include "engine/diagnostics.h"
 
 namespace brisvel::qpdf {
-
-using Bytes = std::vector<uint8_t>;
 
 // Writes `pdf` again as rewrite_reachable_objects does, after removing from
 // each page of `redacted` (indices in page order) its /Thumb picture and its

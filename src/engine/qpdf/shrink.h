@@ -14,13 +14,12 @@
 #include <variant>
 #include <vector>
 
+#include "base/bytes.h"
 #include "engine/diagnostics.h"
 
 class QPDFObjectHandle;
 
 namespace brisvel::qpdf {
-
-using Bytes = std::vector<uint8_t>;
 
 // No side of a recompressed image is longer than this.
 inline constexpr uint32_t kLongestImageSide = 1800;

@@ -123,10 +123,10 @@ void add_font_resource(QPDFPageObjectHelper& page, QPDFObjectHandle font) {
 
 }  // namespace
 
-std::variant<std::vector<uint8_t>, Failure> add_text_layer(std::span<const uint8_t> pdf,
-                                                           std::span<const RecognizedPage> pages,
-                                                           const Message& refused) {
-  return guarded(refused, [&]() -> std::variant<std::vector<uint8_t>, Failure> {
+std::variant<Bytes, Failure> add_text_layer(std::span<const uint8_t> pdf,
+                                            std::span<const RecognizedPage> pages,
+                                            const Message& refused) {
+  return guarded(refused, [&]() -> std::variant<Bytes, Failure> {
     std::unique_ptr<QPDF> document = read_memory(pdf);
     if (encrypted(*document)) return Failure{refused, "qpdf: the document is encrypted"};
     QPDFObjectHandle font = add_glyphless_font(*document);

@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/bytes.h"
 #include "engine/diagnostics.h"
 
 namespace brisvel {
@@ -54,9 +55,9 @@ namespace qpdf {
 // `pdf` written again (full rewrite, classic cross-reference table) with the
 // glyph-less font and a text layer on every page of `pages`. Fails with
 // `refused` when the document does not parse or is encrypted.
-std::variant<std::vector<uint8_t>, Failure> add_text_layer(std::span<const uint8_t> pdf,
-                                                           std::span<const RecognizedPage> pages,
-                                                           const Message& refused);
+std::variant<Bytes, Failure> add_text_layer(std::span<const uint8_t> pdf,
+                                            std::span<const RecognizedPage> pages,
+                                            const Message& refused);
 
 }  // namespace qpdf
 }  // namespace brisvel
