@@ -17,7 +17,7 @@
 #include "app/key_decoder.h"
 #include "app/prompt.h"
 #include "app/tab.h"
-#include "engine/protocol.h"
+#include "protocol/protocol.h"
 #include "view/panes.h"
 #include "view/render_cache.h"
 

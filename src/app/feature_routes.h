@@ -11,7 +11,7 @@
 
 #include "app/commands.h"
 #include "app/key_decoder.h"
-#include "engine/protocol.h"
+#include "protocol/protocol.h"
 
 namespace brisvel {
 

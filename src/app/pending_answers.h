@@ -8,7 +8,7 @@
 #include <array>
 #include <map>
 
-#include "engine/protocol.h"
+#include "protocol/protocol.h"
 
 namespace brisvel {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/protocol/types.h"
-#include "engine/protocol/permissions.h"
+#include "protocol/types.h"
+#include "protocol/permissions.h"
 #include "text/selection.h"
 #include "view/render_cache.h"
 #include "view/tab_view.h"

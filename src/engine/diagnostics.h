@@ -7,7 +7,7 @@
 #include <exception>
 #include <string_view>
 
-#include "engine/protocol.h"
+#include "protocol/protocol.h"
 
 namespace brisvel {
 

@@ -14,7 +14,7 @@
 #include "engine/form_env.h"
 #include "engine/page_cache.h"
 #include "engine/pdfium/file_access.h"
-#include "engine/protocol/documents.h"
+#include "protocol/documents.h"
 
 namespace brisvel {
 

@@ -3,7 +3,7 @@
 #include <new>
 #include <type_traits>
 
-#include "engine/fonts/default_font.h"
+#include "fonts/default_font.h"
 #include "engine/ocr/tesseract_recognizer.h"
 #include "engine/ops/annotate.h"
 #include "engine/ops/documents.h"

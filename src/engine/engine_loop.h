@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/protocol.h"
+#include "protocol/protocol.h"
 #include "engine/queue.h"
 
 namespace brisvel {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <variant>
 
-#include "engine/protocol/documents.h"
+#include "protocol/documents.h"
 
 namespace brisvel {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/protocol/types.h"
+#include "protocol/types.h"
 
 namespace brisvel {
 

@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/protocol.h"
+#include "protocol/protocol.h"
 
 namespace brisvel {
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "engine/pdfium/pdfium_library.h"
-#include "engine/protocol/documents.h"
+#include "protocol/documents.h"
 
 namespace brisvel {
 

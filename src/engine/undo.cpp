@@ -1,6 +1,6 @@
 #include "engine/undo.h"
 
-#include "engine/protocol/pages.h"
+#include "protocol/pages.h"
 
 
 namespace brisvel {

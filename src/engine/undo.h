@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/pdfium/handles.h"
-#include "engine/protocol/types.h"
+#include "protocol/types.h"
 
 namespace brisvel {
 

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/files/atomic_write.h"
+#include "files/atomic_write.h"
 
 namespace brisvel {
 

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "platform/atomic_file.h"
-#include "platform/files/read_file.h"
+#include "files/read_file.h"
 #include "platform/xdg_dirs.h"
 
 namespace brisvel {

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/crypto/certificate.h"
+#include "crypto/certificate.h"
 
 namespace brisvel {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <variant>
 
-#include "platform/curl_transfer.h"
+#include "http/curl_transfer.h"
 #include "platform/update_manifest.h"
 #include "platform/update_signature.h"
 

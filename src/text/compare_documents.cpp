@@ -5,7 +5,7 @@
 #include <limits>
 #include <map>
 
-#include "engine/page_text.h"
+#include "text/line_boxes.h"
 #include "text/compare_lcs.h"
 
 namespace brisvel {

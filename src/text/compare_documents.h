@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/protocol/compare.h"
-#include "engine/protocol/text.h"
+#include "protocol/compare.h"
+#include "protocol/text.h"
 #include "text/compare_tokens.h"
 
 namespace brisvel {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/protocol/text.h"
+#include "protocol/text.h"
 
 namespace brisvel {
 

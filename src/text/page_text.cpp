@@ -2,7 +2,7 @@
 
 #include <unicode/uchar.h>
 
-#include "engine/page_text.h"
+#include "text/line_boxes.h"
 
 namespace brisvel {
 namespace {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/protocol/text.h"
+#include "protocol/text.h"
 
 namespace brisvel {
 

@@ -10,7 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/protocol/text.h"
+#include "protocol/text.h"
 #include "text/page_text.h"
 
 namespace brisvel {

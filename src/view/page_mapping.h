@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "engine/protocol/types.h"
+#include "protocol/types.h"
 #include "view/tab_view.h"
 
 namespace brisvel {

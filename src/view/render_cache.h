@@ -8,7 +8,7 @@
 #include <span>
 #include <unordered_map>
 
-#include "engine/protocol/documents.h"
+#include "protocol/documents.h"
 
 namespace brisvel {
 

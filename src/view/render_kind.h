@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "engine/protocol/documents.h"
+#include "protocol/documents.h"
 
 namespace brisvel {
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/protocol/documents.h"
+#include "protocol/documents.h"
 #include "view/render_cache.h"
 #include "view/render_state.h"
 #include "view/tab_view.h"

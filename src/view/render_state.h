@@ -6,7 +6,7 @@
 #include <span>
 #include <unordered_set>
 
-#include "engine/protocol/documents.h"
+#include "protocol/documents.h"
 #include "view/render_cache.h"
 #include "view/render_kind.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/protocol/types.h"
+#include "protocol/types.h"
 #include "view/tab_view.h"
 
 namespace brisvel {

@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/protocol/types.h"
+#include "protocol/types.h"
 #include "view/geometry.h"
 
 namespace brisvel {

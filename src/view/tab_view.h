@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/protocol/types.h"
+#include "protocol/types.h"
 #include "view/geometry.h"
 
 namespace brisvel {

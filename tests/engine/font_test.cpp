@@ -12,8 +12,8 @@
 #include <string>
 
 #include "direct_engine.h"
-#include "engine/fonts/default_font.h"
-#include "engine/fonts/text_image.h"
+#include "fonts/default_font.h"
+#include "fonts/text_image.h"
 #include "engine/ops/font_embedding.h"
 #include "engine/ops/line_object.h"
 #include "engine/ops/passwords.h"

@@ -1,4 +1,4 @@
-#include "engine/protocol/pixel_pool.h"
+#include "pixels/pixel_pool.h"
 
 #include <gtest/gtest.h>
 

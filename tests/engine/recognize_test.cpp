@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "direct_engine.h"
-#include "engine/fonts/glyphless_font.h"
-#include "engine/fonts/sfnt.h"
+#include "fonts/glyphless_font.h"
+#include "fonts/sfnt.h"
 #include "engine/ocr/recognizer.h"
 #include "engine/ops/page_text.h"
 #include "engine/ops/recognize.h"

@@ -15,7 +15,7 @@
 #include <regex>
 
 #include "direct_engine.h"
-#include "engine/crypto/cms.h"
+#include "crypto/cms.h"
 #include "engine/ops/page_text.h"
 #include "engine/ops/sign_appearance.h"
 #include "engine/ops/sign_update.h"

@@ -9,7 +9,7 @@
 #include <ctime>
 
 #include "direct_engine.h"
-#include "engine/crypto/certificate.h"
+#include "crypto/certificate.h"
 #include "engine/ops/sign.h"
 #include "engine/ops/sign_update.h"
 #include "engine/qpdf/signature_objects.h"

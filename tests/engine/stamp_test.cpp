@@ -9,7 +9,7 @@
 
 #include "direct_engine.h"
 #include "engine/document_fonts.h"
-#include "engine/fonts/default_font.h"
+#include "fonts/default_font.h"
 #include "engine/ops/line_object.h"
 #include "engine/ops/page_text.h"
 #include "engine/ops/placement.h"

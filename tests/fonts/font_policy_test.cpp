@@ -1,12 +1,12 @@
-#include "engine/fonts/font_policy.h"
+#include "fonts/font_policy.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/fonts/default_font.h"
-#include "engine/fonts/text_image.h"
+#include "fonts/default_font.h"
+#include "fonts/text_image.h"
 
 namespace brisvel::fonts {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/fonts/sfnt.h"
+#include "fonts/sfnt.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -6,7 +6,7 @@
 
 #include <numeric>
 
-#include "engine/fonts/default_font.h"
+#include "fonts/default_font.h"
 #include "fonts/synthetic_font.h"
 
 namespace brisvel::fonts {

@@ -1,6 +1,6 @@
 // The one atomic-write routine behind settings, the desktop entry and every
 // document the engine saves.
-#include "platform/files/atomic_write.h"
+#include "files/atomic_write.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/curl_transfer.h"
+#include "http/curl_transfer.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "engine/direct_engine.h"
-#include "engine/fonts/default_font.h"
+#include "fonts/default_font.h"
 #include "engine/ops/line_object.h"
 #include "fixtures/pdf_writer.h"
 

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/protocol.h"
+#include "protocol/protocol.h"
 #include "view/navigation.h"
 #include "view/page_layout.h"
 #include "view/view_layout.h"

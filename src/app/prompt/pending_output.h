@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "app/commands.h"
-#include "engine/protocol/tools.h"
+#include "protocol/tools.h"
 
 namespace brisvel {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/protocol/types.h"
+#include "protocol/types.h"
 // The input is code points; whoever shows or sends it converts it.
 #include "unicode/unicode.h"
 

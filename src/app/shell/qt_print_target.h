@@ -8,7 +8,7 @@
 #include <QPrinter>
 #include <memory>
 
-#include "engine/protocol/print_target.h"
+#include "protocol/print_target.h"
 
 namespace brisvel {
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "engine/pdfium/pdfium_library.h"
-#include "engine/protocol/annotations.h"
-#include "engine/protocol/documents.h"
+#include "protocol/annotations.h"
+#include "protocol/documents.h"
 
 namespace brisvel {
 

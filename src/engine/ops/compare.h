@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "engine/protocol/compare.h"
+#include "protocol/compare.h"
 #include "i18n/tr.h"
 
 namespace brisvel {

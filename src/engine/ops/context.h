@@ -13,7 +13,7 @@
 #include "engine/diagnostics.h"
 #include "engine/document.h"
 #include "engine/pdfium/pdfium_library.h"
-#include "engine/protocol.h"
+#include "protocol/protocol.h"
 #include "engine/undo.h"
 
 namespace brisvel {

@@ -1,7 +1,7 @@
 // Opening and closing documents on the engine thread.
 #pragma once
 
-#include "engine/protocol.h"
+#include "protocol/protocol.h"
 
 namespace brisvel {
 

@@ -2,7 +2,7 @@
 // permissions let it be changed.
 #pragma once
 
-#include "engine/protocol/types.h"
+#include "protocol/types.h"
 
 namespace brisvel {
 

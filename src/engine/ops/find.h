@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/protocol/text.h"
+#include "protocol/text.h"
 
 namespace brisvel {
 

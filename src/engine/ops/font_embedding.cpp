@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "engine/document.h"
-#include "engine/fonts/default_font.h"
+#include "fonts/default_font.h"
 #include "engine/ops/context.h"
 #include "engine/ops/save.h"
 #include "engine/qpdf/qpdf.h"

@@ -3,7 +3,7 @@
 // the step is undone by going back to the bytes from before.
 #pragma once
 
-#include "engine/protocol/forms.h"
+#include "protocol/forms.h"
 
 namespace brisvel {
 

@@ -4,7 +4,7 @@
 // every step, with the field's name and value.
 #pragma once
 
-#include "engine/protocol/forms.h"
+#include "protocol/forms.h"
 
 namespace brisvel {
 

@@ -13,7 +13,7 @@
 #include "engine/ops/placement.h"
 #include "engine/pdfium/handles.h"
 #include "i18n/tr.h"
-#include "platform/files/read_file.h"
+#include "files/read_file.h"
 
 namespace brisvel {
 namespace {

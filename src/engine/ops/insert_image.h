@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "engine/codec/jpeg_reader.h"
-#include "engine/protocol/pages.h"
+#include "protocol/pages.h"
 
 namespace brisvel {
 

@@ -6,8 +6,8 @@
 #include <set>
 
 #include "engine/document.h"
-#include "engine/fonts/default_font.h"
-#include "engine/fonts/text_image.h"
+#include "fonts/default_font.h"
+#include "fonts/text_image.h"
 #include "engine/ops/context.h"
 #include "engine/ops/font_embedding.h"
 #include "unicode/unicode.h"

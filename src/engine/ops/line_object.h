@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/fonts/font_policy.h"
+#include "fonts/font_policy.h"
 #include "engine/pdfium/handles.h"
-#include "engine/protocol.h"
+#include "protocol/protocol.h"
 
 namespace brisvel {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/ops/tool_outcome.h"
-#include "engine/protocol/tools.h"
+#include "protocol/tools.h"
 
 namespace brisvel {
 

@@ -16,7 +16,7 @@
 
 #include "engine/diagnostics.h"
 #include "engine/pdfium/pdfium_api.h"
-#include "platform/files/atomic_write.h"
+#include "files/atomic_write.h"
 
 namespace brisvel {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/protocol/documents.h"
+#include "protocol/documents.h"
 
 namespace brisvel {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/pdfium/pdfium_library.h"
-#include "engine/page_text.h"
-#include "engine/protocol/documents.h"
-#include "engine/protocol/text.h"
+#include "text/line_boxes.h"
+#include "protocol/documents.h"
+#include "protocol/text.h"
 
 namespace brisvel {
 

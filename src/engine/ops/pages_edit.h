@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "engine/protocol/pages.h"
+#include "protocol/pages.h"
 #include "engine/undo.h"
 
 namespace brisvel {

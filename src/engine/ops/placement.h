@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "engine/pdfium/handles.h"
-#include "engine/protocol/types.h"
+#include "protocol/types.h"
 
 namespace brisvel {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "engine/ops/tool_outcome.h"
-#include "engine/protocol/tools.h"
+#include "protocol/tools.h"
 
 namespace brisvel {
 

@@ -8,8 +8,8 @@
 #include <span>
 
 #include "engine/ops/tool_outcome.h"
-#include "engine/protocol/pages.h"
-#include "engine/protocol/tools.h"
+#include "protocol/pages.h"
+#include "protocol/tools.h"
 #include "engine/qpdf/text_layer.h"
 
 namespace brisvel {

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "engine/protocol/documents.h"
-#include "engine/protocol/forms.h"
+#include "protocol/documents.h"
+#include "protocol/forms.h"
 
 namespace brisvel {
 

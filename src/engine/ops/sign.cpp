@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "engine/crypto/cms.h"
+#include "crypto/cms.h"
 #include "engine/ops/annotate.h"
 #include "engine/ops/context.h"
 #include "engine/ops/passwords.h"
@@ -15,8 +15,8 @@
 #include "engine/pdfium/incremental_xref.h"
 #include "engine/qpdf/signature_objects.h"
 #include "i18n/tr.h"
-#include "platform/curl_transfer.h"
-#include "platform/files/read_file.h"
+#include "http/curl_transfer.h"
+#include "files/read_file.h"
 #include "unicode/unicode.h"
 
 namespace brisvel {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/ops/tool_outcome.h"
-#include "engine/protocol/tools.h"
+#include "protocol/tools.h"
 
 namespace brisvel {
 

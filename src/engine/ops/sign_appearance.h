@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/fonts/text_image.h"
+#include "fonts/text_image.h"
 #include "engine/ops/sign_update.h"
 
 namespace brisvel::sign {

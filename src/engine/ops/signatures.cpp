@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/crypto/cms.h"
+#include "crypto/cms.h"
 #include "engine/ops/context.h"
 #include "engine/qpdf/signature_objects.h"
 #include "i18n/tr.h"
-#include "platform/files/read_file.h"
+#include "files/read_file.h"
 #include "unicode/unicode.h"
 
 namespace brisvel {

@@ -9,7 +9,7 @@
 #include <set>
 
 #include "engine/document_fonts.h"
-#include "engine/fonts/font_policy.h"
+#include "fonts/font_policy.h"
 #include "engine/ops/context.h"
 #include "engine/ops/editable.h"
 #include "engine/ops/line_object.h"

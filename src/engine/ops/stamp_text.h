@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/ops/placement.h"
-#include "engine/protocol/pages.h"
+#include "protocol/pages.h"
 
 namespace brisvel {
 

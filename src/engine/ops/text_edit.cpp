@@ -5,8 +5,8 @@
 #include <set>
 
 #include "engine/document_fonts.h"
-#include "engine/fonts/default_font.h"
-#include "engine/fonts/font_policy.h"
+#include "fonts/default_font.h"
+#include "fonts/font_policy.h"
 #include "engine/ops/annotate.h"
 #include "engine/ops/context.h"
 #include "engine/ops/editable.h"

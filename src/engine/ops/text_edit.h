@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/protocol.h"
+#include "protocol/protocol.h"
 
 namespace brisvel {
 

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "engine/document_fonts.h"
-#include "engine/fonts/font_policy.h"
+#include "fonts/font_policy.h"
 #include "engine/ops/context.h"
 #include "engine/ops/line_object.h"
 #include "engine/ops/page_content.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/ops/placement.h"
-#include "engine/protocol.h"
+#include "protocol/protocol.h"
 #include "engine/undo.h"
 #include "text/edit_layout.h"
 

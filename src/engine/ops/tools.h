@@ -1,7 +1,7 @@
 // RunTool: a whole-document job, answered by one ToolFinished.
 #pragma once
 
-#include "engine/protocol.h"
+#include "protocol/protocol.h"
 
 namespace brisvel {
 

@@ -2,7 +2,7 @@
 // stack after a successful change, and Undo takes back the newest.
 #pragma once
 
-#include "engine/protocol/annotations.h"
+#include "protocol/annotations.h"
 #include "engine/undo.h"
 
 namespace brisvel {

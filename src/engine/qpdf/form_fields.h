@@ -13,7 +13,7 @@
 
 #include "base/bytes.h"
 #include "engine/diagnostics.h"
-#include "engine/protocol/forms.h"
+#include "protocol/forms.h"
 
 namespace brisvel::qpdf {
 

@@ -13,7 +13,7 @@
 
 #include "base/bytes.h"
 #include "engine/diagnostics.h"
-#include "engine/protocol/documents.h"
+#include "protocol/documents.h"
 
 namespace brisvel::qpdf {
 

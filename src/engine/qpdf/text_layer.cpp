@@ -7,7 +7,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include "base/pdf_number.h"
-#include "engine/fonts/glyphless_font.h"
+#include "fonts/glyphless_font.h"
 #include "unicode/unicode.h"
 
 namespace brisvel {

@@ -11,8 +11,8 @@
 #include <QTextLayout>
 #include <map>
 
-#include "engine/fonts/default_font.h"
-#include "engine/fonts/font_policy.h"
+#include "fonts/default_font.h"
+#include "fonts/font_policy.h"
 #include "unicode/unicode.h"
 
 namespace brisvel {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/fonts/text_image.h"
+#include "fonts/text_image.h"
 
 namespace brisvel {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/protocol/documents.h"
+#include "protocol/documents.h"
 
 namespace brisvel {
 

@@ -12,7 +12,7 @@
 
 #include "app/menu_model.h"
 #include "app/prompt/tool_prompt.h"
-#include "engine/protocol/permissions.h"
+#include "protocol/permissions.h"
 
 namespace brisvel {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/prompt/tool_prompt.h"
-#include "engine/protocol/permissions.h"
+#include "protocol/permissions.h"
 
 namespace brisvel {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/protocol/print_target.h"
+#include "protocol/print_target.h"
 
 namespace brisvel {
 

@@ -5,7 +5,7 @@
 #include "app/features/sign/sign_choices.h"
 #include "app/prompt.h"
 #include "i18n/tr.h"
-#include "platform/files/read_file.h"
+#include "files/read_file.h"
 #include "platform/signing_store.h"
 
 namespace brisvel {

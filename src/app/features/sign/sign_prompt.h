@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/prompt/tool_prompt.h"
-#include "engine/protocol/tools.h"
+#include "protocol/tools.h"
 
 namespace brisvel {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/prompt/prompt_base.h"
-#include "engine/protocol/pages.h"
+#include "protocol/pages.h"
 
 namespace brisvel {
 

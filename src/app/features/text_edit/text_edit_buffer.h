@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/protocol.h"
+#include "protocol/protocol.h"
 
 namespace brisvel {
 

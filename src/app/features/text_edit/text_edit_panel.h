@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/protocol.h"
+#include "protocol/protocol.h"
 #include "gfx/canvas.h"
 
 namespace brisvel {

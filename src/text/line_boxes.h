@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/protocol/text.h"
+#include "protocol/text.h"
 
 namespace brisvel {
 

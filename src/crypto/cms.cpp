@@ -1,11 +1,11 @@
-#include "engine/crypto/cms.h"
+#include "crypto/cms.h"
 
 #include <openssl/pkcs7.h>
 #include <openssl/sha.h>
 
 #include <array>
 
-#include "engine/crypto/openssl_handles.h"
+#include "crypto/openssl_handles.h"
 
 namespace brisvel::crypto {
 namespace {

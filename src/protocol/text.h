@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/protocol/columns.h"
-#include "engine/protocol/types.h"
+#include "protocol/columns.h"
+#include "protocol/types.h"
 
 namespace brisvel {
 

@@ -1,4 +1,4 @@
-#include "engine/fonts/default_font.h"
+#include "fonts/default_font.h"
 
 #include <fontconfig/fontconfig.h>
 #include <openssl/evp.h>
@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/files/read_file.h"
+#include "files/read_file.h"
 
 namespace brisvel::fonts {
 namespace {

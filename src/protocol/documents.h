@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/protocol/pages.h"
-#include "engine/protocol/permissions.h"
-#include "engine/protocol/columns.h"
-#include "engine/protocol/types.h"
+#include "protocol/pages.h"
+#include "protocol/permissions.h"
+#include "protocol/columns.h"
+#include "protocol/types.h"
 
 namespace brisvel {
 

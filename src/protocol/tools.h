@@ -8,9 +8,9 @@
 #include <variant>
 #include <vector>
 
-#include "engine/protocol/print_target.h"
-#include "engine/protocol/columns.h"
-#include "engine/protocol/types.h"
+#include "protocol/print_target.h"
+#include "protocol/columns.h"
+#include "protocol/types.h"
 
 namespace brisvel {
 

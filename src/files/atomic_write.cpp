@@ -1,4 +1,4 @@
-#include "platform/files/atomic_write.h"
+#include "files/atomic_write.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "engine/fonts/text_image.h"
+#include "fonts/text_image.h"
 
 #include <algorithm>
 #include <cmath>

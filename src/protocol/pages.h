@@ -7,8 +7,8 @@
 #include <string>
 #include <variant>
 
-#include "engine/protocol/columns.h"
-#include "engine/protocol/types.h"
+#include "protocol/columns.h"
+#include "protocol/types.h"
 
 namespace brisvel {
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/protocol/kinds.h"
-#include "engine/protocol/pixel_pool.h"
+#include "protocol/kinds.h"
+#include "pixels/pixel_pool.h"
 
 namespace brisvel {
 

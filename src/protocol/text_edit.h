@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/protocol/columns.h"
-#include "engine/protocol/types.h"
+#include "protocol/columns.h"
+#include "protocol/types.h"
 
 namespace brisvel {
 

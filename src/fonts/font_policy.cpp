@@ -1,9 +1,9 @@
-#include "engine/fonts/font_policy.h"
+#include "fonts/font_policy.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/fonts/default_font.h"
+#include "fonts/default_font.h"
 
 namespace brisvel::fonts {
 namespace {

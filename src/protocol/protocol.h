@@ -9,17 +9,17 @@
 #include <utility>
 #include <variant>
 
-#include "engine/protocol/annotations.h"
-#include "engine/protocol/compare.h"
-#include "engine/protocol/documents.h"
-#include "engine/protocol/forms.h"
-#include "engine/protocol/kinds.h"
-#include "engine/protocol/pages.h"
-#include "engine/protocol/permissions.h"
-#include "engine/protocol/text.h"
-#include "engine/protocol/text_edit.h"
-#include "engine/protocol/tools.h"
-#include "engine/protocol/types.h"
+#include "protocol/annotations.h"
+#include "protocol/compare.h"
+#include "protocol/documents.h"
+#include "protocol/forms.h"
+#include "protocol/kinds.h"
+#include "protocol/pages.h"
+#include "protocol/permissions.h"
+#include "protocol/text.h"
+#include "protocol/text_edit.h"
+#include "protocol/tools.h"
+#include "protocol/types.h"
 
 namespace brisvel {
 

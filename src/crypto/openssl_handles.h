@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/crypto/certificate.h"
+#include "crypto/certificate.h"
 
 namespace brisvel::crypto {
 

@@ -1,4 +1,4 @@
-#include "engine/fonts/sfnt.h"
+#include "fonts/sfnt.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "engine/crypto/certificate.h"
+#include "crypto/certificate.h"
 
 #include <openssl/crypto.h>
 #include <openssl/pem.h>
@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdio>
 
-#include "engine/crypto/openssl_handles.h"
+#include "crypto/openssl_handles.h"
 #include "unicode/unicode.h"
 
 namespace brisvel::crypto {

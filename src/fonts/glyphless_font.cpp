@@ -1,9 +1,9 @@
-#include "engine/fonts/glyphless_font.h"
+#include "fonts/glyphless_font.h"
 
 #include <array>
 #include <initializer_list>
 
-#include "engine/fonts/sfnt.h"
+#include "fonts/sfnt.h"
 
 namespace brisvel::fonts {
 namespace {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/fonts/sfnt.h"
+#include "fonts/sfnt.h"
 
 namespace brisvel::fonts {
 

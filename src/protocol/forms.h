@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/protocol/columns.h"
-#include "engine/protocol/types.h"
+#include "protocol/columns.h"
+#include "protocol/types.h"
 
 namespace brisvel {
 

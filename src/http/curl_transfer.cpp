@@ -1,4 +1,4 @@
-#include "platform/curl_transfer.h"
+#include "http/curl_transfer.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "platform/files/read_file.h"
+#include "files/read_file.h"
 
 #include <fstream>
 

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/crypto/certificate.h"
+#include "crypto/certificate.h"
 
 namespace brisvel::crypto {
 
