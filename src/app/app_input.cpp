@@ -102,17 +102,35 @@ CommandContext App::command_context() const {
   if (auto index = active_index()) {
     const Tab& tab = *tabs_[*index];
     context.active_ready = tab.load_state == LoadState::Ready;
+    context.text_selected = context.active_ready && tab.text.selection.active;
     context.undo_depth = tab.undo_depth;
     context.view_mode = tab.view.view_mode;
     context.zoom_mode = tab.view.zoom_mode;
   }
-  for (const auto& feature : features_) feature->fill_context(context);
+  context.tool_command = tool_command();
   return context;
+}
+
+CommandState App::command_state(CommandId id) const {
+  return routes_.command_state(id, command_context());
+}
+
+CommandStates App::command_states() const {
+  const CommandContext context = command_context();
+  return CommandStates([&](CommandId id) { return routes_.command_state(id, context); });
+}
+
+CommandId App::tool_command() const {
+  // One tool is in hand at a time (see tool_taken).
+  for (const auto& feature : features_)
+    if (CommandId tool = feature->tool_command()) return tool;
+  return 0;
 }
 
 UiModes App::ui_modes() const {
   UiModes modes;
   modes.prompt_open = prompt_.has_value();
+  modes.tool_active = tool_command() != 0;
   if (auto index = active_index())
     modes.active_tab_needs_password = tabs_[*index]->load_state == LoadState::NeedsPassword;
   for (const auto& feature : features_) feature->fill_modes(modes);
@@ -123,7 +141,8 @@ void App::run_command(CommandId id) {
   if (commits_live_edit_first(id))
     for (const auto& feature : features_) feature->commit_live_edit();
   const CommandContext context = command_context();
-  if (!command_state(id, context).enabled && !explains_missing_selection(id, context)) return;
+  if (!routes_.command_state(id, context).enabled && !explains_missing_selection(id, context))
+    return;
   routes_.run_command(id);
 }
 
@@ -200,7 +219,7 @@ void App::context_menu(double x, double y) {
   if (prompt_) return;
   for (const auto& feature : features_)
     if (feature->context_menu(x, y, region)) return host_.invalidate();
-  if (auto chosen = host_.show_menu(build_context_menu(command_context()), x, y))
+  if (auto chosen = host_.show_menu(build_context_menu(command_states()), x, y))
     run_command(*chosen);
 }
 

@@ -4,9 +4,16 @@
 
 namespace brisvel {
 
-void FeatureRoutes::on_command(CommandId id, CommandHandler handler) {
+void FeatureRoutes::on_command(CommandId id, CommandHandler handler, CommandStateHandler state) {
   [[maybe_unused]] const bool added = commands_.emplace(id, std::move(handler)).second;
   assert(added && "two handlers for one command");
+  if (state) states_.emplace(id, std::move(state));
+}
+
+CommandState FeatureRoutes::command_state(CommandId id, const CommandContext& context) const {
+  if (!command_built(id)) return {};
+  auto found = states_.find(id);
+  return found == states_.end() ? rule_state(id, context) : found->second(context);
 }
 
 void FeatureRoutes::on_key(KeyActionKind kind, KeyHandler handler) {

@@ -163,19 +163,15 @@ AnnotateFeature::AnnotateFeature(FeatureHost& host, FeatureRoutes& routes) : hos
   routes.on_event<AnnotationNote>([this](AnnotationNote& e) { host_.show_toast(e.text); });
 }
 
-void AnnotateFeature::fill_context(CommandContext& context) const {
+CommandId AnnotateFeature::tool_command() const {
   switch (tool_) {
-    case Tool::Pen: context.tool_command = command::kPen; break;
-    case Tool::Rectangle: context.tool_command = command::kRectangle; break;
-    case Tool::Ellipse: context.tool_command = command::kEllipse; break;
-    case Tool::Note: context.tool_command = command::kNote; break;
+    case Tool::Pen: return command::kPen;
+    case Tool::Rectangle: return command::kRectangle;
+    case Tool::Ellipse: return command::kEllipse;
+    case Tool::Note: return command::kNote;
     case Tool::None: break;
   }
-}
-
-// Or'ed in: another feature's tool may be the one in hand.
-void AnnotateFeature::fill_modes(UiModes& modes) const {
-  if (tool_ != Tool::None) modes.tool_active = true;
+  return 0;
 }
 
 std::unique_ptr<Gesture> AnnotateFeature::press(const PointerPress& press) {

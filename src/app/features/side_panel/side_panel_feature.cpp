@@ -84,12 +84,23 @@ SidePanelFeature::SidePanelFeature(FeatureHost& host, FeatureRoutes& routes,
                                    SettingsStore& settings)
     : host_(host), settings_(settings) {
   mode_ = side_mode_from_setting(settings_.read_u32(setting::kSide).value_or(0));
-  routes.on_command(command::kThumbnails, [this] {
-    set_mode(mode_ == SidePanelMode::Pages ? SidePanelMode::Hidden : SidePanelMode::Pages);
-  });
-  routes.on_command(command::kBookmarks, [this] {
-    set_mode(mode_ == SidePanelMode::Bookmarks ? SidePanelMode::Hidden : SidePanelMode::Bookmarks);
-  });
+  const auto shown = [this](CommandContext& context) {
+    context.thumbnails_shown = mode_ == SidePanelMode::Pages;
+    context.bookmarks_shown = mode_ == SidePanelMode::Bookmarks;
+  };
+  routes.on_command(
+      command::kThumbnails,
+      [this] {
+        set_mode(mode_ == SidePanelMode::Pages ? SidePanelMode::Hidden : SidePanelMode::Pages);
+      },
+      state_by_rules(command::kThumbnails, shown));
+  routes.on_command(
+      command::kBookmarks,
+      [this] {
+        set_mode(mode_ == SidePanelMode::Bookmarks ? SidePanelMode::Hidden
+                                                   : SidePanelMode::Bookmarks);
+      },
+      state_by_rules(command::kBookmarks, shown));
   routes.on_command(command::kAddBookmark, [this] { open_bookmark_prompt(false); });
   routes.on_command(command::kRenameBookmark, [this] { open_bookmark_prompt(true); });
   routes.on_command(command::kDeleteBookmark, [this] {
@@ -229,11 +240,6 @@ HoverRegion SidePanelFeature::list_region(double /*x*/, double y) const {
   return {HoverKind::PanelSpace};
 }
 
-void SidePanelFeature::fill_context(CommandContext& context) const {
-  context.thumbnails_shown = mode_ == SidePanelMode::Pages;
-  context.bookmarks_shown = mode_ == SidePanelMode::Bookmarks;
-}
-
 void SidePanelFeature::fill_bar_scene(BarScene& scene) const {
   scene.side_panel_list = [this](double x, double y) { return list_region(x, y); };
 }
@@ -276,7 +282,7 @@ bool SidePanelFeature::context_menu(double x, double y, const HoverRegion& regio
   if (region.kind == HoverKind::BookmarkRow) menu_target_->row = region.index;
   CommandContext context;
   context.active_ready = true;
-  MenuModel menu = build_bookmark_menu(context);
+  MenuModel menu = build_bookmark_menu(table_states(context));
   if (!menu_target_->row)
     std::erase_if(menu.items, [](const MenuItem& item) {
       return item.command == command::kRenameBookmark || item.command == command::kDeleteBookmark;

@@ -45,7 +45,6 @@ class SidePanelFeature final : public Feature {
   void delete_bookmark_row(size_t row);
 
   // ---- Feature ----
-  void fill_context(CommandContext& context) const override;
   void fill_bar_scene(BarScene& scene) const override;
   std::unique_ptr<Gesture> press(const PointerPress& press) override;
   bool take_prompt_outcome(PromptOutcome& outcome) override;

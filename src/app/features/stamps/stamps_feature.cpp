@@ -54,14 +54,6 @@ StampsFeature::StampsFeature(FeatureHost& host, FeatureRoutes& routes) : host_(h
   routes.on_command(command::kInsertImage, [this] { choose_image(); });
 }
 
-void StampsFeature::fill_context(CommandContext& context) const {
-  if (pending_image_) context.tool_command = command::kInsertImage;
-}
-
-void StampsFeature::fill_modes(UiModes& modes) const {
-  if (pending_image_) modes.tool_active = true;
-}
-
 std::unique_ptr<Gesture> StampsFeature::press(const PointerPress& press) {
   if (!pending_image_ || !press.page) return nullptr;
   const auto pane = host_.pane_of(press.page->tab);

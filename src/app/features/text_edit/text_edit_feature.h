@@ -30,7 +30,7 @@ class TextEditFeature final : public Feature {
   // Until the engine has answered every change sent to it.
   bool busy() const override { return edit_ && (!edit_->ready() || unanswered_ > 0); }
 
-  void fill_context(CommandContext& context) const override;
+  CommandId tool_command() const override;
   void fill_modes(UiModes& modes) const override;
   std::unique_ptr<Gesture> press(const PointerPress& press) override;
   bool click(const PagePoint& point) override;
