@@ -6,6 +6,7 @@
 
 #include "app/app.h"
 #include "app/bar_paint.h"
+#include "app/features/open/password_prompt.h"
 #include "app/menu_model.h"
 #include "i18n/tr.h"
 
@@ -92,6 +93,8 @@ void App::add_own_routes() {
   });
   routes_.on_key(KeyActionKind::OpenPasswordPrompt,
                  [this](const KeyAction&) { ask_password_of_active_tab(); });
+  routes_.on_answer<PromptPassword>(
+      [this](PromptPassword& answer) { retry_open_with_password(answer.doc, answer.password); });
 }
 
 // ---- commands -----------------------------------------------------------------------------
@@ -202,10 +205,7 @@ void App::submit_open_prompt() {
   PromptOutcome outcome = submit_prompt(*prompt_, document);
   if (std::holds_alternative<PromptRefused>(outcome)) return host_.invalidate();
   close_prompt();
-  if (auto* password = std::get_if<PromptPassword>(&outcome))
-    return retry_open_with_password(password->doc, password->password);
-  for (const auto& feature : features_)
-    if (feature->take_prompt_outcome(outcome)) return;
+  if (auto* answer = std::get_if<PromptAnswer>(&outcome)) routes_.take_answer(*answer);
 }
 
 // ---- menus and drops ----------------------------------------------------------------------

@@ -150,8 +150,6 @@ class Feature {
   // The input method's composition (pre-edit) with its cursor, in UTF-16 units;
   // empty when the composition ends. True when taken.
   virtual bool take_composition(std::u16string_view /*text*/, int /*cursor*/) { return false; }
-  // A prompt's answer that is not a password; true when taken.
-  virtual bool take_prompt_outcome(PromptOutcome& /*outcome*/) { return false; }
   // The tab is about to go.
   virtual void tab_closing(DocId /*doc*/) {}
   // Esc, or another feature took up a tool: this feature's tool, if any, goes.

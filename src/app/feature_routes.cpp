@@ -21,6 +21,12 @@ void FeatureRoutes::on_key(KeyActionKind kind, KeyHandler handler) {
   assert(added && "two handlers for one key action");
 }
 
+void FeatureRoutes::add_answer(std::type_index type,
+                               std::function<void(PromptAnswer&)> handler) {
+  [[maybe_unused]] const bool added = answers_.emplace(type, std::move(handler)).second;
+  assert(added && "two takers for one kind of prompt answer");
+}
+
 void FeatureRoutes::dispatch(EngineEvent& event) const {
   for (const auto& handler : event_handlers_[static_cast<size_t>(kind_of(event))]) handler(event);
 }
@@ -36,6 +42,13 @@ bool FeatureRoutes::run_key(const KeyAction& action) const {
   auto found = keys_.find(action.kind);
   if (found == keys_.end()) return false;
   found->second(action);
+  return true;
+}
+
+bool FeatureRoutes::take_answer(PromptAnswer& answer) const {
+  auto found = answers_.find(answer.type());
+  if (found == answers_.end()) return false;
+  found->second(answer);
   return true;
 }
 

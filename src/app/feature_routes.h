@@ -1,16 +1,19 @@
-// Where App looks up who handles an engine event, a command or a decoded key.
-// Features fill it once, when App builds them; App only dispatches.
+// Where App looks up who handles an engine event, a command, a decoded key or
+// a prompt's answer. Features fill it once, when App builds them; App only
+// dispatches.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <typeindex>
 #include <variant>
 #include <vector>
 
 #include "app/commands.h"
 #include "app/key_decoder.h"
+#include "app/prompt/prompt_kind.h"
 #include "engine/protocol.h"
 
 namespace brisvel {
@@ -34,6 +37,14 @@ class FeatureRoutes {
   // on App's context alone.
   void on_command(CommandId id, CommandHandler handler, CommandStateHandler state = {});
   void on_key(KeyActionKind kind, KeyHandler handler);
+  // The one taker of a prompt answer's type (a note's text, an output step…),
+  // usually the feature whose prompt gives it.
+  template <typename Answer>
+  void on_answer(std::function<void(Answer&)> handler) {
+    add_answer(typeid(Answer), [handler = std::move(handler)](PromptAnswer& answer) {
+      handler(*answer.get<Answer>());
+    });
+  }
 
   void dispatch(EngineEvent& event) const;
   bool handles(CommandId id) const { return commands_.contains(id); }
@@ -44,13 +55,18 @@ class FeatureRoutes {
   bool run_command(CommandId id) const;
   // False when nothing takes the key.
   bool run_key(const KeyAction& action) const;
+  // False when nothing takes an answer of its type.
+  bool take_answer(PromptAnswer& answer) const;
 
  private:
+  void add_answer(std::type_index type, std::function<void(PromptAnswer&)> handler);
+
   std::array<std::vector<std::function<void(EngineEvent&)>>, std::variant_size_v<EngineEvent>>
       event_handlers_;
   std::map<CommandId, CommandHandler> commands_;
   std::map<CommandId, CommandStateHandler> states_;
   std::map<KeyActionKind, KeyHandler> keys_;
+  std::map<std::type_index, std::function<void(PromptAnswer&)>> answers_;
 };
 
 // A command's state by the table's rules, read on App's context once `fill`

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/feature_routes.h"
+#include "app/features/annotate/note_prompt.h"
 #include "app/palette.h"
 #include "engine/diagnostics.h"
 #include "i18n/tr.h"
@@ -161,6 +162,10 @@ AnnotateFeature::AnnotateFeature(FeatureHost& host, FeatureRoutes& routes) : hos
   });
   // The answer to click(): the text of the note there, if any.
   routes.on_event<AnnotationNote>([this](AnnotationNote& e) { host_.show_toast(e.text); });
+  routes.on_answer<PromptNoteText>([this](PromptNoteText& note) {
+    host_.push(AddAnnotation{note.doc, note.page, AnnotationKind::Note, 0, kNoteColour,
+                             Note{note.at, note.text}});
+  });
 }
 
 CommandId AnnotateFeature::tool_command() const {
@@ -198,14 +203,6 @@ bool AnnotateFeature::double_click(const PagePoint&) { return tool_ != Tool::Non
 std::optional<Cursor> AnnotateFeature::hover_cursor(const PagePoint&) const {
   if (tool_ == Tool::None) return std::nullopt;
   return Cursor::Cross;
-}
-
-bool AnnotateFeature::take_prompt_outcome(PromptOutcome& outcome) {
-  auto* note = std::get_if<PromptNoteText>(&outcome);
-  if (!note) return false;
-  host_.push(AddAnnotation{note->doc, note->page, AnnotationKind::Note, 0, kNoteColour,
-                           Note{note->at, note->text}});
-  return true;
 }
 
 bool AnnotateFeature::may_annotate_active() {

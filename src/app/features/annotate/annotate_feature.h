@@ -24,7 +24,6 @@ class AnnotateFeature final : public Feature {
   bool click(const PagePoint& point) override;
   bool double_click(const PagePoint& point) override;
   std::optional<Cursor> hover_cursor(const PagePoint& point) const override;
-  bool take_prompt_outcome(PromptOutcome& outcome) override;
   void put_down_tool() override { tool_ = Tool::None; }
 
  private:

@@ -102,6 +102,7 @@ SidePanelFeature::SidePanelFeature(FeatureHost& host, FeatureRoutes& routes,
       },
       state_by_rules(command::kBookmarks, shown));
   routes.on_command(command::kAddBookmark, [this] { open_bookmark_prompt(false); });
+  routes.on_answer<PromptBookmarkName>([this](PromptBookmarkName& name) { name_bookmark(name); });
   routes.on_command(command::kRenameBookmark, [this] { open_bookmark_prompt(true); });
   routes.on_command(command::kDeleteBookmark, [this] {
     if (menu_target_ && menu_target_->row) {
@@ -324,16 +325,13 @@ void SidePanelFeature::open_bookmark_prompt(bool rename) {
       make_rename_bookmark_prompt(tab->doc_id, static_cast<uint32_t>(row), items[row].title));
 }
 
-bool SidePanelFeature::take_prompt_outcome(PromptOutcome& outcome) {
-  auto* name = std::get_if<PromptBookmarkName>(&outcome);
-  if (!name) return false;
+void SidePanelFeature::name_bookmark(PromptBookmarkName& name) {
   Tab* tab = host_.active_tab();
-  if (!tab || tab->doc_id != name->doc) return true;
-  if (name->row)
-    rename_bookmark(*name->row, std::move(name->name));
+  if (!tab || tab->doc_id != name.doc) return;
+  if (name.row)
+    rename_bookmark(*name.row, std::move(name.name));
   else
-    add_bookmark(std::move(name->name));
-  return true;
+    add_bookmark(std::move(name.name));
 }
 
 void SidePanelFeature::add_bookmark(std::string name) {

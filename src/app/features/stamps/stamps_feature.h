@@ -24,7 +24,6 @@ class StampsFeature final : public Feature {
   std::unique_ptr<Gesture> press(const PointerPress& press) override;
   bool double_click(const PagePoint& point) override;
   std::optional<Cursor> hover_cursor(const PagePoint& point) const override;
-  bool take_prompt_outcome(PromptOutcome& outcome) override;
   void put_down_tool() override;
 
   // The drag ended on a page: sends the image when the rectangle is large
