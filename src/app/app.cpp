@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "app/features/features.h"
+#include "app/features/open/password_prompt.h"
 #include "gfx/canvas.h"
 #include "i18n/tr.h"
 #include "platform/paths.h"
@@ -169,8 +170,7 @@ void App::ask_password_of_active_tab() {
   Tab* tab = active_tab();
   if (!tab || tab->load_state != LoadState::NeedsPassword) return;
   // Another tab's password prompt gives way to this one's; any other prompt stays.
-  if (prompt_ && (!std::holds_alternative<OpenPasswordPrompt>(prompt_->kind) ||
-                  prompt_->doc == tab->doc_id))
+  if (prompt_ && (!prompt_->kind_as<OpenPasswordPrompt>() || prompt_->doc == tab->doc_id))
     return;
   open_prompt(make_password_prompt(tab->doc_id, tab->title, tab->password_tried));
 }

@@ -89,7 +89,11 @@ class App final : public FeatureHost {
   bool routes_command(CommandId id) const { return routes_.handles(id); }
 
   // ---- commands, keys, menus, prompts (app_input.cpp) ----
+  // What the table's rules read of App: its tabs and the tool in hand.
   CommandContext command_context() const;
+  // As menus, keys and the toolbar see it (FeatureRoutes::command_state).
+  CommandState command_state(CommandId id) const;
+  CommandStates command_states() const;
   UiModes ui_modes() const;
   // Runs a command if its state allows it; dialogs go through the host.
   void run_command(CommandId id);
@@ -194,6 +198,8 @@ class App final : public FeatureHost {
   void on_tool_finished(ToolFinished& event);
   void on_document_changed(DocumentChanged& event);
   void close_prompt();
+  // The command of the tool some feature holds; 0 when none does.
+  CommandId tool_command() const;
   // A tab that waits for its password asks for it when it comes to the front.
   void ask_password_of_active_tab();
   void submit_open_prompt();

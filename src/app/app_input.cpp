@@ -6,6 +6,7 @@
 
 #include "app/app.h"
 #include "app/bar_paint.h"
+#include "app/features/open/password_prompt.h"
 #include "app/menu_model.h"
 #include "i18n/tr.h"
 
@@ -93,6 +94,8 @@ void App::add_own_routes() {
   });
   routes_.on_key(KeyActionKind::OpenPasswordPrompt,
                  [this](const KeyAction&) { ask_password_of_active_tab(); });
+  routes_.on_answer<PromptPassword>(
+      [this](PromptPassword& answer) { retry_open_with_password(answer.doc, answer.password); });
 }
 
 // ---- commands -----------------------------------------------------------------------------
@@ -103,17 +106,35 @@ CommandContext App::command_context() const {
   if (auto index = active_index()) {
     const Tab& tab = *tabs_[*index];
     context.active_ready = tab.load_state == LoadState::Ready;
+    context.text_selected = context.active_ready && tab.text.selection.active;
     context.undo_depth = tab.undo_depth;
     context.view_mode = tab.view.view_mode;
     context.zoom_mode = tab.view.zoom_mode;
   }
-  for (const auto& feature : features_) feature->fill_context(context);
+  context.tool_command = tool_command();
   return context;
+}
+
+CommandState App::command_state(CommandId id) const {
+  return routes_.command_state(id, command_context());
+}
+
+CommandStates App::command_states() const {
+  const CommandContext context = command_context();
+  return CommandStates([&](CommandId id) { return routes_.command_state(id, context); });
+}
+
+CommandId App::tool_command() const {
+  // One tool is in hand at a time (see tool_taken).
+  for (const auto& feature : features_)
+    if (CommandId tool = feature->tool_command()) return tool;
+  return 0;
 }
 
 UiModes App::ui_modes() const {
   UiModes modes;
   modes.prompt_open = prompt_.has_value();
+  modes.tool_active = tool_command() != 0;
   if (auto index = active_index())
     modes.active_tab_needs_password = tabs_[*index]->load_state == LoadState::NeedsPassword;
   for (const auto& feature : features_) feature->fill_modes(modes);
@@ -124,7 +145,8 @@ void App::run_command(CommandId id) {
   if (commits_live_edit_first(id))
     for (const auto& feature : features_) feature->commit_live_edit();
   const CommandContext context = command_context();
-  if (!command_state(id, context).enabled && !explains_missing_selection(id, context)) return;
+  if (!routes_.command_state(id, context).enabled && !explains_missing_selection(id, context))
+    return;
   routes_.run_command(id);
 }
 
@@ -184,10 +206,7 @@ void App::submit_open_prompt() {
   PromptOutcome outcome = submit_prompt(*prompt_, document);
   if (std::holds_alternative<PromptRefused>(outcome)) return host_.invalidate();
   close_prompt();
-  if (auto* password = std::get_if<PromptPassword>(&outcome))
-    return retry_open_with_password(password->doc, password->password);
-  for (const auto& feature : features_)
-    if (feature->take_prompt_outcome(outcome)) return;
+  if (auto* answer = std::get_if<PromptAnswer>(&outcome)) routes_.take_answer(*answer);
 }
 
 // ---- menus and drops ----------------------------------------------------------------------
@@ -201,7 +220,7 @@ void App::context_menu(double x, double y) {
   if (prompt_) return;
   for (const auto& feature : features_)
     if (feature->context_menu(x, y, region)) return host_.invalidate();
-  if (auto chosen = host_.show_menu(build_context_menu(command_context()), x, y))
+  if (auto chosen = host_.show_menu(build_context_menu(command_states()), x, y))
     run_command(*chosen);
 }
 

@@ -210,14 +210,14 @@ HoverRegion hit_test(const BarScene& scene, double x, double y) {
   return hit_pane(scene, x, y);
 }
 
-ButtonState toolbar_button_state(const ToolbarItem& item, const CommandContext& context,
-                                 bool find_open, CommandStateRule rule) {
+ButtonState toolbar_button_state(const ToolbarItem& item, const CommandStates& states,
+                                 size_t tab_count, bool find_open, bool comparing) {
   if (item.separator()) return {};
   ButtonState state;
-  state.enabled = rule(item.command, context).enabled;
+  state.enabled = states[item.command].enabled;
   // Merging or comparing one document with itself is never what was meant.
   if (item.command == command::kMergeOpen || item.command == command::kCompare)
-    state.enabled = state.enabled && context.tab_count > 1;
+    state.enabled = state.enabled && tab_count > 1;
 
   // Only modes a button switches on show it pressed in; Fit width is a zoom
   // choice, checked in menus but not a mode of this button.
@@ -225,9 +225,9 @@ ButtonState toolbar_button_state(const ToolbarItem& item, const CommandContext& 
   if (item.command == command::kFind)
     state.active = find_open;
   else if (item.command == command::kCompare)
-    state.active = context.comparison_shown;
+    state.active = comparing;
   else if (info && (info->check == CheckRule::Thumbnails || info->check == CheckRule::ActiveTool))
-    state.active = rule_state(item.command, context).checked;
+    state.active = states[item.command].checked;
   return state;
 }
 
@@ -292,7 +292,10 @@ BarAction bar_click(HoverRegion region, const BarScene& scene) {
       const auto items = toolbar_items();
       if (region.index >= items.size()) return {};
       const ToolbarItem& item = items[region.index];
-      if (!toolbar_button_state(item, scene.commands, scene.find_open).enabled) return {};
+      if (!toolbar_button_state(item, scene.commands, scene.tabs.size(), scene.find_open,
+                                scene.comparing)
+               .enabled)
+        return {};
       return {Kind::RunCommand, 0, item.command};
     }
     default:

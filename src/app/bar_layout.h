@@ -123,8 +123,9 @@ struct BarScene {
   // The active tab's position for the status text.
   uint32_t current_page = 0, page_count = 0;
   float zoom = 1;
-  CommandContext commands;
+  CommandStates commands;
   bool find_open = false;
+  bool comparing = false;  // differences of a comparison are shown
   std::vector<BarPane> panes;
   double side_panel_width = 0;  // 0 while the panel is not shown
   // The start screen's and the side panel list's own regions, asked for
@@ -144,14 +145,12 @@ struct ButtonState {
   friend bool operator==(const ButtonState&, const ButtonState&) = default;
 };
 
-using CommandStateRule = CommandState (*)(CommandId, const CommandContext&);
-
-// Enabled as the command table says (so a command whose feature is missing is
-// disabled here too), and Merge and Compare only with a second tab to work
-// with. `rule` is command_state in the program; rule_state shows the buttons
-// as they will be once every feature exists.
-ButtonState toolbar_button_state(const ToolbarItem& item, const CommandContext& context,
-                                 bool find_open, CommandStateRule rule = command_state);
+// Enabled as the command's state says (so a command whose feature is missing
+// is disabled here too), and Merge and Compare only with a second tab to work
+// with. Pressed in: the checked tools and panel modes, Find while its bar is
+// open, Compare while differences are shown.
+ButtonState toolbar_button_state(const ToolbarItem& item, const CommandStates& states,
+                                 size_t tab_count, bool find_open, bool comparing);
 
 // ---- texts --------------------------------------------------------------------------------
 

@@ -136,7 +136,8 @@ void paint_button(const BarScene& scene, const BarState& state, const ToolbarBut
                   const Palette& colours, Canvas& canvas) {
   const double s = scene.scale;
   const ToolbarItem& item = toolbar_items()[button.item];
-  const ButtonState look = toolbar_button_state(item, scene.commands, scene.find_open);
+  const ButtonState look = toolbar_button_state(item, scene.commands, scene.tabs.size(),
+                                                scene.find_open, scene.comparing);
   // A disabled button gets no hover backdrop: it would promise a click that does nothing.
   if (look.active)
     canvas.fill_round_rect(button.box, 5 * s, faded(colours.accent, 0.20f));
@@ -198,7 +199,7 @@ BarScene bar_scene(const App& app, double width, double height) {
   scene.width = width;
   scene.height = height;
   scene.scale = app.ui_scale();
-  scene.commands = app.command_context();
+  scene.commands = app.command_states();
   for (const auto& tab : app.tabs())
     scene.tabs.push_back(
         BarTab{tab->title, tab->changed, false, tab->load_state == LoadState::Ready});

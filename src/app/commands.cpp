@@ -160,6 +160,20 @@ CommandState command_state(CommandId id, const CommandContext& context) {
   return command_built(id) ? rule_state(id, context) : CommandState{};
 }
 
+CommandStates::CommandStates(const std::function<CommandState(CommandId)>& state_of) {
+  for (CommandId id = kFirstCommand; id <= kLastCommand; ++id)
+    states_[id - kFirstCommand] = state_of(id);
+}
+
+CommandState CommandStates::operator[](CommandId id) const {
+  if (id < kFirstCommand || id > kLastCommand) return {};
+  return states_[id - kFirstCommand];
+}
+
+CommandStates table_states(const CommandContext& context) {
+  return CommandStates([&](CommandId id) { return command_state(id, context); });
+}
+
 bool accepts_posted_command(CommandId id) {
   return command_info(id) && id != command::kOutputStep && id != command::kNoAction;
 }

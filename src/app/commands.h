@@ -3,8 +3,10 @@
 // so a command greyed in one place is greyed everywhere.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -85,23 +87,27 @@ struct CommandInfo {
   CheckRule check = CheckRule::None;
 };
 
-// What the rules read. App fills it from its state before a menu opens and
-// before a key, toolbar press or menu choice runs a command. Permission bits
-// grey nothing: a restricted document keeps its items, and choosing one says
-// why ("restricted by a password") instead of leaving the user guessing.
+// What the rules read. App fills what its tabs and the tool in hand tell
+// before a menu opens and before a key, toolbar press or menu choice runs a
+// command. The fields marked "its feature" are filled by the feature that
+// runs a command whose rule reads them, in the state it gives with the
+// command (FeatureRoutes::on_command); App leaves them as they are here.
+// Permission bits grey nothing: a restricted document keeps its items, and
+// choosing one says why ("restricted by a password") instead of leaving the
+// user guessing.
 struct CommandContext {
   size_t tab_count = 0;
   bool active_ready = false;  // an active tab exists and its document is Ready
-  bool text_selected = false;
+  bool text_selected = false;  // in the active tab
   uint32_t undo_depth = 0;    // of the active document
-  bool comparison_shown = false;
-  bool side_by_side = false;
-  bool scroll_together = false;
+  bool comparison_shown = false;  // its feature
+  bool side_by_side = false;      // its feature
+  bool scroll_together = false;   // its feature
   ViewMode view_mode = ViewMode::Continuous;  // of the active tab
   ZoomMode zoom_mode = ZoomMode::FitWidth;
-  bool thumbnails_shown = false, bookmarks_shown = false;
+  bool thumbnails_shown = false, bookmarks_shown = false;  // its feature
   CommandId tool_command = 0;      // the command of the current tool; 0 = no tool
-  bool window_not_normal = false;  // full screen or presentation
+  bool window_not_normal = false;  // full screen or presentation; its feature
 };
 
 struct CommandState {
@@ -122,6 +128,20 @@ bool command_built(CommandId id);
 CommandState command_state(CommandId id, const CommandContext& context);
 // The rules alone, as if every feature existed.
 CommandState rule_state(CommandId id, const CommandContext& context);
+
+// Every command's state at one moment, by id: what a menu or the toolbar shows.
+class CommandStates {
+ public:
+  CommandStates() = default;  // nothing enabled
+  explicit CommandStates(const std::function<CommandState(CommandId)>& state_of);
+  // Nothing enabled outside 1..72.
+  CommandState operator[](CommandId id) const;
+
+ private:
+  std::array<CommandState, kLastCommand> states_{};
+};
+// command_state of every command on one context: the table's rules alone.
+CommandStates table_states(const CommandContext& context);
 
 // A command arriving from outside the key and menu paths (the window's own
 // posted commands after a drag): 1..72 except the output step and 46.

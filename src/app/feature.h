@@ -1,9 +1,10 @@
 // A feature of the window (find, selection, annotating, saving, the view's own
 // navigation, and every one to come) lives in its own folder under features/
 // and reaches App only through FeatureHost. It adds its engine-event, command
-// and key handlers to FeatureRoutes when it is built, and answers the few
-// questions App asks every feature: what it adds to the command and key
-// state, whether a press starts its gesture, what it paints.
+// and key handlers (and the state of its commands) to FeatureRoutes when it is
+// built, and answers the few questions App asks every feature: which tool it
+// holds, what it adds to the key state, whether a press starts its gesture,
+// what it paints.
 #pragma once
 
 #include <functional>
@@ -121,7 +122,9 @@ class Feature {
   virtual ~Feature() = default;
 
   // ---- state other parts read ----
-  virtual void fill_context(CommandContext& /*context*/) const {}
+  // The command that picked the tool this feature holds (its menu item and
+  // button show it checked, Esc puts it down); 0 while it holds none.
+  virtual CommandId tool_command() const { return 0; }
   virtual void fill_modes(UiModes& /*modes*/) const {}
   virtual void fill_bar_scene(BarScene& /*scene*/) const {}
   // How the document area is cut into panes (side by side, presentation).
@@ -145,8 +148,6 @@ class Feature {
   // The input method's composition (pre-edit) with its cursor, in UTF-16 units;
   // empty when the composition ends. True when taken.
   virtual bool take_composition(std::u16string_view /*text*/, int /*cursor*/) { return false; }
-  // A prompt's answer that is not a password; true when taken.
-  virtual bool take_prompt_outcome(PromptOutcome& /*outcome*/) { return false; }
   // The tab is about to go.
   virtual void tab_closing(DocId /*doc*/) {}
   // Esc, or another feature took up a tool: this feature's tool, if any, goes.

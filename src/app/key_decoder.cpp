@@ -1,5 +1,7 @@
 #include "app/key_decoder.h"
 
+#include <array>
+#include <optional>
 #include <string_view>
 
 #include "unicode/unicode.h"
@@ -194,67 +196,98 @@ KeyAction decode_escape(const UiModes& modes) {
   return act(K::None);
 }
 
-KeyAction decode_ctrl(const Chord& c) {
-  using namespace command;
-  const int k = c.key;
-  // Plus and minus often need Shift to be typed at all; Tab uses it for direction.
-  if (k == key::kPlus || k == key::kEqual) return run(kZoomIn);
-  if (k == key::kMinus || k == key::kUnderscore) return run(kZoomOut);
-  if (k == key::kTab) return run(c.shift ? kPreviousTab : kNextTab);
-  if (c.shift) return act(K::None);
-  if (k == key::kBackslash) return run(kSideBySide);
-  if (k == key::kEnd) return scroll(ScrollKey::End);
-  if (k == key::kHome) return scroll(ScrollKey::Home);
-  switch (k) {
-    case 'O': return run(kOpen);
-    case 'S': return run(kSaveAs);
-    case 'P': return run(kPrint);
-    case 'W': return run(kCloseTab);
-    case 'F': return run(kFind);
-    case 'C': return run(kCopy);
-    case 'Z': return run(kUndo);
-    case '0': return run(kFitPage);
-    case '1': return run(kActualSize);
-    case '2': return run(kFitWidth);
-    case '4': return run(kContinuous);
-    case '5': return run(kSinglePage);
-    case '6': return run(kTwoPages);
-    default: return act(K::None);
+// A shortcut of the command table's column, as keys: "Ctrl+Shift+Tab",
+// "Shift+F4", "Ctrl++", "H".
+struct ShortcutKeys {
+  int key = 0;
+  bool ctrl = false, shift = false;
+};
+
+std::optional<ShortcutKeys> parse_shortcut(std::string_view text) {
+  ShortcutKeys keys;
+  // "Ctrl++" is Ctrl and the plus key: a prefix only counts with a key after it.
+  for (;;) {
+    if (text.size() > 5 && text.starts_with("Ctrl+")) {
+      keys.ctrl = true;
+      text.remove_prefix(5);
+    } else if (text.size() > 6 && text.starts_with("Shift+")) {
+      keys.shift = true;
+      text.remove_prefix(6);
+    } else {
+      break;
+    }
   }
+  if (text.empty()) return std::nullopt;
+  if (text.size() == 1) {
+    int k = static_cast<unsigned char>(text.front());
+    if (k >= 'a' && k <= 'z') k -= 'a' - 'A';
+    if (k <= key::kSpace || k >= 0x7f) return std::nullopt;
+    keys.key = k;
+    return keys;
+  }
+  if (text == "Tab") {
+    keys.key = key::kTab;
+    return keys;
+  }
+  if (text.size() <= 3 && text.front() == 'F') {
+    int n = 0;
+    for (char digit : text.substr(1)) {
+      if (digit < '0' || digit > '9') return std::nullopt;
+      n = n * 10 + (digit - '0');
+    }
+    if (n < 1 || n > 12) return std::nullopt;
+    keys.key = key::f(n);
+    return keys;
+  }
+  return std::nullopt;
 }
 
-KeyAction decode_f_key(const Chord& c) {
-  using namespace command;
-  const int n = c.key - key::kF1 + 1;
-  switch (n) {
-    case 3: return act(c.shift ? K::FindPrevious : K::FindNext);
-    case 4: return run(c.shift ? kBookmarks : kThumbnails);
-    case 5: return c.shift ? act(K::None) : run(kPresentation);
-    case 7: return run(c.shift ? kPreviousDifference : kNextDifference);
-    case 11: return c.shift ? act(K::None) : run(kFullScreen);
-    default: return act(K::None);
-  }
+// The table's shortcuts, read once; none for a row without one.
+const std::array<std::optional<ShortcutKeys>, kLastCommand>& table_shortcuts() {
+  static const auto parsed = [] {
+    std::array<std::optional<ShortcutKeys>, kLastCommand> out;
+    for (const CommandInfo& info : command_table())
+      out[info.id - kFirstCommand] = parse_shortcut(info.shortcut);
+    return out;
+  }();
+  return parsed;
 }
 
-KeyAction decode_letter_tool(int k) {
-  using namespace command;
-  switch (k) {
-    case 'H': return run(kHighlight);
-    case 'U': return run(kUnderline);
-    case 'K': return run(kStrikethrough);
-    case 'P': return run(kPen);
-    case 'R': return run(kRectangle);
-    case 'E': return run(kEllipse);
-    case 'N': return run(kNote);
-    case 'T': return run(kEditText);
-    default: return act(K::None);
+// The command whose shortcut in the table the chord is. What the table's text
+// cannot say holds as well:
+// - Plus and minus often need Shift to be typed at all, so Shift is free for
+//   them, and the unshifted keys of the usual layouts count as them: Ctrl+=
+//   zooms in as Ctrl++ does, Ctrl+_ out as Ctrl+-.
+// - A plain letter picks its tool with or without Shift, and only while
+//   `letters_allowed` (nothing is typing it).
+std::optional<CommandId> table_command(const Chord& c, bool letters_allowed) {
+  int k = c.key;
+  if (k == key::kEqual) k = key::kPlus;
+  if (k == key::kUnderscore) k = key::kMinus;
+  const auto& shortcuts = table_shortcuts();
+  for (size_t i = 0; i < shortcuts.size(); ++i) {
+    const auto& s = shortcuts[i];
+    if (!s || s->key != k || s->ctrl != c.ctrl) continue;
+    const bool letter = !s->ctrl && k >= 'A' && k <= 'Z';
+    if (letter && !letters_allowed) continue;
+    const bool shift_free = letter || k == key::kPlus || k == key::kMinus;
+    if (!shift_free && s->shift != c.shift) continue;
+    return static_cast<CommandId>(i + kFirstCommand);
   }
+  return std::nullopt;
 }
 
 KeyAction decode_shortcut(const Chord& c, const UiModes& modes, bool letters_allowed) {
   if (c.alt) return act(K::None);
-  if (c.ctrl) return decode_ctrl(c);
-  if (is_f_key(c.key)) return decode_f_key(c);
+  if (auto id = table_command(c, letters_allowed && !modes.find_bar_open)) return run(*id);
+  // Keys that run no command of the table.
+  if (c.ctrl) {
+    if (c.shift) return act(K::None);
+    if (c.key == key::kEnd) return scroll(ScrollKey::End);
+    if (c.key == key::kHome) return scroll(ScrollKey::Home);
+    return act(K::None);
+  }
+  if (c.key == key::f(3)) return act(c.shift ? K::FindPrevious : K::FindNext);
   switch (c.key) {
     case key::kEscape: return decode_escape(modes);
     case key::kReturn: case key::kEnter:
@@ -268,10 +301,8 @@ KeyAction decode_shortcut(const Chord& c, const UiModes& modes, bool letters_all
     case key::kDown: return scroll(ScrollKey::Down);
     case key::kLeft: return scroll(ScrollKey::Left);
     case key::kRight: return scroll(ScrollKey::Right);
-    default: break;
+    default: return act(K::None);
   }
-  if (letters_allowed && !modes.find_bar_open) return decode_letter_tool(c.key);
-  return act(K::None);
 }
 
 }  // namespace

@@ -87,8 +87,10 @@ struct KeyAction {
 
 // First taker wins: an open prompt (every key, it is modal), the live text box,
 // a focused form field (plain letters never reach the shortcuts), the find
-// bar, then the shortcuts. A disabled command still comes back as Command; the
-// caller checks command_state, so its shortcut does nothing.
+// bar, then the shortcuts: the shortcut column of the command table, and the
+// keys that run no command (scrolling, Esc, Enter on a locked tab, F3). A
+// disabled command still comes back as Command; the caller checks
+// command_state, so its shortcut does nothing.
 KeyAction decode_key(const KeyInput& input, const UiModes& modes);
 
 // The letter or digit (as a key code) at the US position of the X keycode, or 0.

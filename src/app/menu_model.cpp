@@ -10,9 +10,9 @@ namespace {
 // 0 stands for a separator in the lists below.
 constexpr CommandId kSeparator = 0;
 
-MenuItem command_item(CommandId id, const CommandContext& context) {
+MenuItem command_item(CommandId id, const CommandStates& states) {
   const CommandInfo* info = command_info(id);
-  const CommandState state = command_state(id, context);
+  const CommandState state = states[id];
   MenuItem item;
   item.kind = MenuItem::Kind::Command;
   item.command = id;
@@ -24,25 +24,25 @@ MenuItem command_item(CommandId id, const CommandContext& context) {
   return item;
 }
 
-std::vector<MenuItem> items(std::initializer_list<CommandId> ids, const CommandContext& context) {
+std::vector<MenuItem> items(std::initializer_list<CommandId> ids, const CommandStates& states) {
   std::vector<MenuItem> out;
   for (CommandId id : ids) {
     if (id == kSeparator) {
       out.push_back(menu_separator());
     } else {
-      out.push_back(command_item(id, context));
+      out.push_back(command_item(id, states));
     }
   }
   return out;
 }
 
 MenuItem submenu(std::string_view korean, std::string_view english,
-                 std::initializer_list<CommandId> ids, const CommandContext& context) {
+                 std::initializer_list<CommandId> ids, const CommandStates& states) {
   MenuItem item;
   item.kind = MenuItem::Kind::Submenu;
   item.label = escape_mnemonics(tr(korean, english));
   item.enabled = true;
-  item.children = items(ids, context);
+  item.children = items(ids, states);
   return item;
 }
 
@@ -62,7 +62,7 @@ std::string escape_mnemonics(std::string_view label) {
   return out;
 }
 
-MenuModel build_context_menu(const CommandContext& c) {
+MenuModel build_context_menu(const CommandStates& c) {
   using namespace command;
   MenuModel menu;
   auto& m = menu.items;
@@ -96,7 +96,7 @@ MenuModel build_context_menu(const CommandContext& c) {
   return menu;
 }
 
-MenuModel build_bookmark_menu(const CommandContext& c) {
+MenuModel build_bookmark_menu(const CommandStates& c) {
   using namespace command;
   return MenuModel{items({kAddBookmark, kRenameBookmark, kDeleteBookmark}, c)};
 }

@@ -37,10 +37,10 @@ MenuItem menu_choice(uint32_t number, std::string label);
 // The line between groups of items.
 MenuItem menu_separator();
 
-// The right-click menu of the window.
-MenuModel build_context_menu(const CommandContext& context);
+// The right-click menu of the window, its items in these states.
+MenuModel build_context_menu(const CommandStates& states);
 // The right-click menu of a bookmark row.
-MenuModel build_bookmark_menu(const CommandContext& context);
+MenuModel build_bookmark_menu(const CommandStates& states);
 
 // Qt reads "&x" as a mnemonic; labels and translations may contain "&".
 std::string escape_mnemonics(std::string_view label);

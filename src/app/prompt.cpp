@@ -2,70 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <concepts>
-#include <type_traits>
 #include <utility>
 
 #include "app/page_range.h"
 #include "i18n/tr.h"
 
 namespace brisvel {
-namespace {
 
-// The tool prompts read the page count and path of their document.
-template <typename Kind>
-concept NeedsDocument = requires(const Kind& kind, const PromptBase& prompt,
-                                 const PromptDocument& document) {
-  { kind.enter(prompt, document) } -> std::same_as<ToolPromptResult>;
-};
-// The note, stamp and bookmark prompts take the input trimmed, and close
-// without effect when nothing is left.
-template <typename Kind>
-concept TakesTrimmedText = requires(const Kind& kind, DocId doc, std::string text) {
-  kind.enter(doc, std::move(text));
-};
-
-// A kind that asks for its input twice (a new password) checks each entry
-// before Enter builds anything, and keeps the prompt open between them.
-template <typename Kind>
-concept AsksTwice = requires(Kind& kind, PromptBase& prompt) {
-  { kind.confirm(prompt) } -> std::same_as<std::optional<PromptRefused>>;
-};
-
-std::optional<PromptRefused> confirm(Prompt& prompt) {
-  return std::visit(
-      [&](auto& kind) -> std::optional<PromptRefused> {
-        if constexpr (AsksTwice<std::decay_t<decltype(kind)>>)
-          return kind.confirm(prompt);
-        else
-          return std::nullopt;
-      },
-      prompt.kind);
+std::string prompt_rules::trimmed_input(const PromptBase& prompt) {
+  return to_utf8(trim_white_space(prompt.input));
 }
 
-PromptOutcome enter(const Prompt& prompt, const std::optional<PromptDocument>& document) {
-  return std::visit(
-      [&](const auto& kind) -> PromptOutcome {
-        using Kind = std::decay_t<decltype(kind)>;
-        if constexpr (NeedsDocument<Kind>) {
-          if (!document) return PromptClosed{};
-          return std::visit([](auto&& result) -> PromptOutcome { return std::move(result); },
-                            kind.enter(prompt, *document));
-        } else if constexpr (TakesTrimmedText<Kind>) {
-          std::string text = to_utf8(trim_white_space(prompt.input));
-          if (text.empty()) return PromptClosed{};
-          return kind.enter(prompt.doc, std::move(text));
-        } else {
-          return kind.enter(prompt);
-        }
-      },
-      prompt.kind);
-}
-
-}  // namespace
-
-Prompt make_prompt(PromptKind kind, DocId doc, std::string_view title, std::string_view hint,
-                   std::u32string input) {
+Prompt prompt_of(std::unique_ptr<PromptKind> kind, DocId doc, std::string_view title,
+                 std::string_view hint, std::u32string input) {
   Prompt p;
   p.kind = std::move(kind);
   p.doc = doc;
@@ -76,8 +25,8 @@ Prompt make_prompt(PromptKind kind, DocId doc, std::string_view title, std::stri
 }
 
 PromptOutcome submit_prompt(Prompt& prompt, const std::optional<PromptDocument>& document) {
-  std::optional<PromptRefused> again = document ? confirm(prompt) : std::nullopt;
-  PromptOutcome outcome = again ? PromptOutcome{std::move(*again)} : enter(prompt, document);
+  if (!prompt.kind) return PromptClosed{};
+  PromptOutcome outcome = prompt.kind->enter(prompt, document);
   if (const auto* refused = std::get_if<PromptRefused>(&outcome)) prompt.error = refused->message;
   return outcome;
 }

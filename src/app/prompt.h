@@ -1,51 +1,61 @@
 // The one-line prompt drawn over the window when a command needs a short
 // answer. What every prompt shares lives in PromptBase; what a kind carries and
-// what Enter does with it lives in that kind's type, in its feature's folder.
-// Plain data: App owns at most one Prompt and at most one PendingOutput.
+// what Enter does with it lives in that kind's type, in its feature's folder,
+// behind PromptKind. App owns at most one Prompt and knows none of the kinds.
 #pragma once
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 
-#include "app/features/annotate/note_prompt.h"
-#include "app/features/bookmarks/bookmark_prompt.h"
-#include "app/features/export/export_prompts.h"
-#include "app/features/open/password_prompt.h"
-#include "app/features/pages/page_prompts.h"
-#include "app/features/passwords/protect_prompt.h"
-#include "app/features/sign/sign_prompt.h"
-#include "app/features/stamps/stamp_prompt.h"
 #include "app/prompt/pending_output.h"
 #include "app/prompt/prompt_base.h"
+#include "app/prompt/prompt_kind.h"
 #include "app/prompt/tool_prompt.h"
 #include "view/geometry.h"
 
 namespace brisvel {
 
-// The tool prompts first; each of them needs its document on Enter.
-using PromptKind =
-    std::variant<ExtractPrompt, DeletePrompt, RotatePrompt, SplitPrompt, InsertPrompt,
-                 SaveImagesPrompt, SaveTextPrompt, ProtectPrompt, OpenPasswordPrompt, NotePrompt,
-                 StampTextPrompt, BookmarkPrompt, SignPasswordPrompt>;
-
 struct Prompt : PromptBase {
-  PromptKind kind;
+  Prompt() = default;
+  Prompt(const Prompt& other)
+      : PromptBase(other), kind(other.kind ? other.kind->clone() : nullptr) {}
+  Prompt& operator=(const Prompt& other) {
+    if (this != &other) *this = Prompt(other);
+    return *this;
+  }
+  Prompt(Prompt&&) noexcept = default;
+  Prompt& operator=(Prompt&&) noexcept = default;
+  ~Prompt() = default;
+
+  std::unique_ptr<PromptKind> kind;
+
+  // The kind's own struct when it is a Kind; null otherwise.
+  template <typename Kind>
+  const Kind* kind_as() const {
+    const auto* held = dynamic_cast<const PromptKindOf<Kind>*>(kind.get());
+    return held ? &held->kind() : nullptr;
+  }
 };
 
-// For the kinds' own make_*_prompt functions: unmasked, no error.
-Prompt make_prompt(PromptKind kind, DocId doc, std::string_view title, std::string_view hint,
-                   std::u32string input = {});
+// A prompt holding `kind`: unmasked, no error.
+Prompt prompt_of(std::unique_ptr<PromptKind> kind, DocId doc, std::string_view title,
+                 std::string_view hint, std::u32string input);
 
-using PromptOutcome = std::variant<PromptRefused, PromptClosed, PromptOutput, PromptPassword,
-                                   PromptNoteText, PromptStampText, PromptBookmarkName>;
+// For the kinds' own make_*_prompt functions.
+template <typename Kind>
+Prompt make_prompt(Kind kind, DocId doc, std::string_view title, std::string_view hint,
+                   std::u32string input = {}) {
+  return prompt_of(std::make_unique<PromptKindOf<Kind>>(std::move(kind)), doc, title, hint,
+                   std::move(input));
+}
 
 // Enter. A refusal becomes the prompt's error; everything else closes the
-// prompt, and the caller carries out the outcome (PromptOutput: store it and
-// run the output step). A tool prompt whose document went away closes.
+// prompt, and the caller hands an answer to its taker (an output step: store
+// it and run it). A tool prompt whose document went away closes.
 PromptOutcome submit_prompt(Prompt& prompt, const std::optional<PromptDocument>& document);
 
 // ---- where things sit (device pixels; s = the UI scale) ----

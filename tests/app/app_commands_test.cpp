@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "app/app.h"
+#include "app/menu_model.h"
 #include "fake_host.h"
 #include "platform/settings_store.h"
 
@@ -60,7 +65,52 @@ TEST_F(CommandsFixture, ViewShortcutsAndDisabledOnes) {
   app.key_pressed(chord(key::kBackslash, modifier::kControl));
   EXPECT_FALSE(app.prompt());
   EXPECT_TRUE(host.questions.empty());
-  EXPECT_FALSE(command_state(command::kSideBySide, app.command_context()).enabled);
+  EXPECT_FALSE(app.command_state(command::kSideBySide).enabled);
+}
+
+// A command whose rule reads what only its feature knows gets its state from
+// that feature, and the menu shows the states App gives.
+TEST_F(CommandsFixture, FeaturesGiveTheStatesOnlyTheyKnow) {
+  using namespace command;
+  open_ready("/d/a.pdf");
+  open_ready("/d/b.pdf");
+  const struct {
+    CommandId run;  // 0: the states before any
+    std::vector<std::pair<CommandId, CommandState>> states;
+  } steps[] = {
+      {0,
+       {{kSideBySide, {true, false}},
+        {kScrollTogether, {false, false}},
+        {kThumbnails, {true, false}},
+        {kBookmarks, {true, false}},
+        {kFullScreen, {true, false}},
+        {kNextDifference, {false, false}}}},
+      {kSideBySide, {{kSideBySide, {true, true}}, {kScrollTogether, {true, true}}}},
+      {kScrollTogether, {{kSideBySide, {true, true}}, {kScrollTogether, {true, false}}}},
+      {kThumbnails, {{kThumbnails, {true, true}}, {kBookmarks, {true, false}}}},
+      {kBookmarks, {{kThumbnails, {true, false}}, {kBookmarks, {true, true}}}},
+      {kFullScreen, {{kFullScreen, {true, true}}}},
+  };
+  for (const auto& step : steps) {
+    if (step.run) app.run_command(step.run);
+    for (const auto& [id, expected] : step.states)
+      EXPECT_EQ(app.command_state(id), expected) << "after " << step.run << ", command " << id;
+  }
+
+  app.context_menu(600, 400);
+  ASSERT_EQ(host.menus.size(), 1u);
+  size_t compared = 0;
+  std::function<void(const std::vector<MenuItem>&)> walk = [&](const auto& items) {
+    for (const MenuItem& item : items) {
+      walk(item.children);
+      if (item.kind != MenuItem::Kind::Command) continue;
+      ++compared;
+      EXPECT_EQ((CommandState{item.enabled, item.checked}), app.command_state(item.command))
+          << item.command;
+    }
+  };
+  walk(host.menus[0].items);
+  EXPECT_GT(compared, 50u);
 }
 
 TEST_F(CommandsFixture, PasswordPromptTakesEveryKeyAndRetries) {

@@ -7,6 +7,9 @@
 
 #include "app/app.h"
 #include "app/feature_routes.h"
+#include "app/features/annotate/note_prompt.h"
+#include "app/features/bookmarks/bookmark_prompt.h"
+#include "app/features/open/password_prompt.h"
 #include "fake_host.h"
 
 namespace brisvel {
@@ -48,6 +51,23 @@ TEST(FeatureRoutes, CommandsAndKeysRunTheirOneHandler) {
   EXPECT_TRUE(routes.run_key(end));
   EXPECT_FALSE(routes.run_key(KeyAction{}));
   EXPECT_EQ(ran, (std::vector<std::string>{"find", "end"}));
+}
+
+// A prompt's answer goes to the one taker of its type, whichever kind gave it.
+TEST(FeatureRoutes, PromptAnswersReachTheTakerOfTheirType) {
+  FeatureRoutes routes;
+  std::vector<std::string> taken;
+  routes.on_answer<PromptNoteText>(
+      [&](PromptNoteText& note) { taken.push_back("note " + note.text); });
+  routes.on_answer<PromptPassword>(
+      [&](PromptPassword& answer) { taken.push_back("password " + answer.password); });
+  PromptAnswer note(PromptNoteText{1, 0, {}, "remember"});
+  PromptAnswer password(PromptPassword{1, "pw"});
+  PromptAnswer name(PromptBookmarkName{1, std::nullopt, "Intro"});
+  EXPECT_TRUE(routes.take_answer(note));
+  EXPECT_TRUE(routes.take_answer(password));
+  EXPECT_FALSE(routes.take_answer(name));
+  EXPECT_EQ(taken, (std::vector<std::string>{"note remember", "password pw"}));
 }
 
 // A command the table calls built is offered in menus, keys and the toolbar:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/features/open/password_prompt.h"
 #include "fake_host.h"
 #include "i18n/tr.h"
 
@@ -25,7 +26,7 @@ struct TabsFixture : ::testing::Test, testing::AppHarness {
   }
   bool password_prompt_for(DocId doc) {
     const auto& prompt = app.prompt();
-    return prompt && prompt->doc == doc && std::holds_alternative<OpenPasswordPrompt>(prompt->kind);
+    return prompt && prompt->doc == doc && prompt->kind_as<OpenPasswordPrompt>();
   }
 };
 

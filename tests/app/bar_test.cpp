@@ -40,8 +40,10 @@ BarScene scene_with(size_t tabs, double width, double s = 1) {
   scene.scale = s;
   for (size_t i = 0; i < tabs; ++i)
     scene.tabs.push_back(BarTab{"doc" + std::to_string(i) + ".pdf", false, false, true});
-  scene.commands.tab_count = tabs;
-  scene.commands.active_ready = tabs > 0;
+  CommandContext commands;
+  commands.tab_count = tabs;
+  commands.active_ready = tabs > 0;
+  scene.commands = table_states(commands);
   if (tabs > 0) {
     const double top = std::round(38 * s) + std::round(36 * s);
     scene.panes.push_back(
@@ -360,8 +362,9 @@ TEST(ToolbarState, EnableAndActiveRules) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(toolbar_button_state(toolbar_items()[item_of(c.command)], c.context, c.find_open,
-                                   rule_state),
+    const CommandStates planned([&](CommandId id) { return rule_state(id, c.context); });
+    EXPECT_EQ(toolbar_button_state(toolbar_items()[item_of(c.command)], planned,
+                                   c.context.tab_count, c.find_open, c.context.comparison_shown),
               c.expected);
   }
 }
@@ -375,13 +378,15 @@ TEST(ToolbarState, ButtonsShowDisabledOnlyForMissingFeatures) {
   for (const ToolbarItem& item : toolbar_items()) {
     if (item.separator()) continue;
     SCOPED_TRACE(item.english);
-    const ButtonState shown = toolbar_button_state(item, rich, false);
-    const ButtonState planned = toolbar_button_state(item, rich, false, rule_state);
+    const ButtonState shown = toolbar_button_state(item, table_states(rich), 2, false, false);
+    const ButtonState planned = toolbar_button_state(
+        item, CommandStates([&](CommandId id) { return rule_state(id, rich); }), 2, false, false);
     ASSERT_TRUE(planned.enabled);
     EXPECT_EQ(shown.enabled, command_built(item.command));
   }
-  EXPECT_TRUE(
-      toolbar_button_state(toolbar_items()[item_of(command::kZoomIn)], rich, false).enabled);
+  EXPECT_TRUE(toolbar_button_state(toolbar_items()[item_of(command::kZoomIn)], table_states(rich),
+                                   2, false, false)
+                  .enabled);
 }
 
 // ---- the table ----------------------------------------------------------------------------
@@ -631,7 +636,9 @@ TEST(BarPaint, ToolbarButtonLooksAndTooltip) {
 
   // Disabled and hovered: no backdrop, a glyph at 45 %, and still the tooltip.
   // Printing needs a Ready document, so it is greyed while none is.
-  scene.commands.active_ready = false;
+  CommandContext opening;
+  opening.tab_count = 1;
+  scene.commands = table_states(opening);
   state.hover = {K::ToolbarButton, item_of(command::kPrint)};
   calls = paint(scene, state);
   EXPECT_FALSE(has(calls, "fill-round " + describe(print) + " r5 #6B7078@0.22"));
@@ -751,7 +758,10 @@ TEST(BarScene, ReadsTabsStatusAndPanesFromApp) {
   EXPECT_EQ(scene.active, *app.active_index());
   EXPECT_TRUE(scene.tabs[scene.active].ready);
   EXPECT_EQ(status_text(scene.current_page, scene.page_count, scene.zoom), "3 / 12    125%");
-  EXPECT_EQ(scene.commands.tab_count, 2u);
+  // The commands in the states App gives them: two tabs enable side by side.
+  for (CommandId id = kFirstCommand; id <= kLastCommand; ++id)
+    EXPECT_EQ(scene.commands[id], app.command_state(id)) << id;
+  EXPECT_TRUE(scene.commands[command::kSideBySide].enabled);
   ASSERT_EQ(scene.panes.size(), 1u);
   EXPECT_EQ(scene.panes[0].rect, (Box{0, 74, 1000, 640}));
   EXPECT_EQ(scene.side_panel_width, 0);
@@ -804,7 +814,9 @@ TEST(BarScene, ShowsTheSearchInTheToolbarAndTheStrip) {
   const ToolbarItem& find_button = toolbar_items()[item_of(command::kFind)];
   BarScene scene = bar_scene(app, 1000, 714);
   EXPECT_TRUE(scene.find_open);
-  EXPECT_TRUE(toolbar_button_state(find_button, scene.commands, scene.find_open).active);
+  EXPECT_TRUE(toolbar_button_state(find_button, scene.commands, scene.tabs.size(), scene.find_open,
+                                   scene.comparing)
+                  .active);
   ASSERT_EQ(scene.tabs.size(), 3u);
   EXPECT_EQ(scene.active, 2u);
   EXPECT_TRUE(scene.tabs[0].search_hits);
@@ -821,7 +833,9 @@ TEST(BarScene, ShowsTheSearchInTheToolbarAndTheStrip) {
   app.key_pressed(testing::chord(key::kEscape));
   scene = bar_scene(app, 1000, 714);
   EXPECT_FALSE(scene.find_open);
-  EXPECT_FALSE(toolbar_button_state(find_button, scene.commands, scene.find_open).active);
+  EXPECT_FALSE(toolbar_button_state(find_button, scene.commands, scene.tabs.size(), scene.find_open,
+                                   scene.comparing)
+                  .active);
   EXPECT_FALSE(scene.tabs[0].search_hits);
   calls = paint(scene, BarState{});
   EXPECT_EQ(std::find(calls.begin(), calls.end(), first_dot), calls.end());

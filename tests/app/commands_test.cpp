@@ -83,7 +83,7 @@ TEST(CommandTableTest, EveryShownLabelIsTranslated) {
     EXPECT_TRUE(in_catalogue(info.english)) << info.id << " " << info.english;
     EXPECT_FALSE(info.korean.empty()) << info.id;
   }
-  for (const MenuItem& item : build_context_menu({}).items) {
+  for (const MenuItem& item : build_context_menu(table_states({})).items) {
     if (item.kind != MenuItem::Kind::Submenu) continue;
     EXPECT_TRUE(in_catalogue(item.label)) << item.label;
   }
@@ -286,7 +286,7 @@ const MenuItem* find_item(const std::vector<MenuItem>& items, CommandId id) {
 }
 
 TEST(MenuModelTest, ContextMenuOrder) {
-  EXPECT_EQ(shape(build_context_menu({}).items),
+  EXPECT_EQ(shape(build_context_menu(table_states({})).items),
             "1 44 21 2 | 3 4 | "
             "View[5 6 7 | 10 11 12 8 9 | 22 23 | 13 14 | 15 16] "
             "Annotate[36 37 38 | 39 40 41 42 | 43] "
@@ -295,13 +295,13 @@ TEST(MenuModelTest, ContextMenuOrder) {
             "Convert[33 34 35] "
             "Document tools[53 54 | 63 64 | 55 56 | 57 58 59] "
             "| 19 20");
-  EXPECT_EQ(shape(build_bookmark_menu({}).items), "64 65 66");
+  EXPECT_EQ(shape(build_bookmark_menu(table_states({})).items), "64 65 66");
 }
 
 TEST(MenuModelTest, ItemsCarryStateAndShortcutText) {
   CommandContext c = ready_tab();
   c.view_mode = ViewMode::TwoPages;
-  const MenuModel menu = build_context_menu(c);
+  const MenuModel menu = build_context_menu(table_states(c));
 
   const MenuItem* open = find_item(menu.items, kOpen);
   ASSERT_TRUE(open);
@@ -322,7 +322,7 @@ TEST(MenuModelTest, ItemsCarryStateAndShortcutText) {
   EXPECT_EQ(find_item(menu.items, kScrollTogether)->text(), "Scroll together");
 
   // No tab: the view items are greyed, closing too.
-  const MenuModel empty = build_context_menu({});
+  const MenuModel empty = build_context_menu(table_states({}));
   EXPECT_FALSE(find_item(empty.items, kTwoPages)->enabled);
   EXPECT_FALSE(find_item(empty.items, kCloseTab)->enabled);
   EXPECT_TRUE(find_item(empty.items, kAbout)->enabled);

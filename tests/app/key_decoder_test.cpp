@@ -1,6 +1,7 @@
 #include "app/key_decoder.h"
 
 #include <QtCore/qnamespace.h>
+#include <QtGui/QKeySequence>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -236,6 +237,25 @@ TEST(KeyDecoderTest, Table) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(describe(decode_key(c.input, c.modes)), c.expected) << c.name;
+}
+
+// The shortcut column of the command table is what the keys obey: each row's
+// text, read the way Qt reads a key sequence, is the press that runs the row.
+TEST(KeyDecoderTest, EveryShortcutOfTheCommandTableRunsItsCommand) {
+  size_t rows = 0;
+  for (const CommandInfo& info : command_table()) {
+    if (info.shortcut.empty()) continue;
+    ++rows;
+    const std::string text(info.shortcut);
+    const QKeySequence sequence =
+        QKeySequence::fromString(QString::fromStdString(text), QKeySequence::PortableText);
+    ASSERT_EQ(sequence.count(), 1) << text;
+    const QKeyCombination combination = sequence[0];
+    const KeyInput input =
+        press(combination.key(), static_cast<uint32_t>(combination.keyboardModifiers().toInt()));
+    EXPECT_EQ(describe(decode_key(input, none())), "Command " + std::to_string(info.id)) << text;
+  }
+  EXPECT_GE(rows, 30u);
 }
 
 TEST(KeyDecoderTest, UsPositions) {

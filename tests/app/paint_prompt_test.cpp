@@ -10,6 +10,9 @@
 #include <variant>
 #include <vector>
 
+#include "app/features/annotate/note_prompt.h"
+#include "app/features/open/password_prompt.h"
+#include "app/features/pages/page_prompts.h"
 #include "gfx/recording_canvas.h"
 
 namespace brisvel {

@@ -5,10 +5,18 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
 
+#include "app/features/annotate/note_prompt.h"
+#include "app/features/bookmarks/bookmark_prompt.h"
+#include "app/features/export/export_prompts.h"
+#include "app/features/open/password_prompt.h"
+#include "app/features/pages/page_prompts.h"
+#include "app/features/passwords/protect_prompt.h"
+#include "app/features/stamps/stamp_prompt.h"
 #include "i18n/catalogue.h"
 #include "unicode/unicode.h"
 
@@ -19,11 +27,32 @@ const PromptDocument kTen{10, "/d/report.pdf"};
 
 std::u16string u16(std::u32string_view text) { return utf16_from_utf8(to_utf8(text)); }
 
+// What an outcome holds of type T: one of its own alternatives, or the
+// answer a kind gave in its own type.
+template <typename T>
+const T* held(const PromptOutcome& outcome) {
+  if constexpr (std::is_same_v<T, PromptRefused> || std::is_same_v<T, PromptClosed>)
+    return std::get_if<T>(&outcome);
+  else
+    return answer_of<T>(outcome);
+}
+template <typename T, typename Variant>
+bool holds(const Variant& variant) {
+  if constexpr (std::is_same_v<Variant, PromptOutcome>)
+    return held<T>(variant) != nullptr;
+  else
+    return std::holds_alternative<T>(variant);
+}
+
 // The alternative held, or an empty one after a failed check.
 template <typename T, typename Variant>
 const T& as(const Variant& variant) {
   static const T empty{};
-  const T* value = std::get_if<T>(&variant);
+  const T* value = nullptr;
+  if constexpr (std::is_same_v<Variant, PromptOutcome>)
+    value = held<T>(variant);
+  else
+    value = std::get_if<T>(&variant);
   EXPECT_TRUE(value) << "alternative index " << variant.index();
   return value ? *value : empty;
 }
@@ -52,7 +81,7 @@ TEST(PromptOpenTest, DefaultsMaskingAndTranslatableTexts) {
   for (const Prompt& p : prompts) {
     EXPECT_TRUE(in_catalogue(p.title)) << p.title;
     EXPECT_TRUE(in_catalogue(p.hint)) << p.hint;
-    EXPECT_EQ(p.masked, std::holds_alternative<ProtectPrompt>(p.kind)) << p.title;
+    EXPECT_EQ(p.masked, p.kind_as<ProtectPrompt>() != nullptr) << p.title;
     EXPECT_FALSE(p.error);
   }
   EXPECT_EQ(prompts[0].input_utf8(), "7");  // the current page, one-based
@@ -146,7 +175,7 @@ TEST(PromptTypingTest, PastedPasswordWithNulIsRefused) {
 TEST(PromptTypingTest, ErrorStaysUntilSomethingIsTyped) {
   Prompt p = make_extract_prompt(1, 0);
   p.input = U"0";
-  ASSERT_TRUE(std::holds_alternative<PromptRefused>(submit_prompt(p, kTen)));
+  ASSERT_TRUE(holds<PromptRefused>(submit_prompt(p, kTen)));
   EXPECT_EQ(p.input, U"0");  // the refusal keeps the input
   EXPECT_EQ(prompt_bottom_line(p), "Check the page range (e.g. 1-3, 5)");
   p.backspace();
@@ -199,10 +228,10 @@ TEST(PromptSubmitTest, ToolPromptsPerKind) {
     p.input = r.input;
     const PromptOutcome outcome = submit_prompt(p, r.document);
     if (r.refusal.empty()) {
-      EXPECT_TRUE(std::holds_alternative<PromptOutput>(outcome)) << r.name;
+      EXPECT_TRUE(holds<PromptOutput>(outcome)) << r.name;
       EXPECT_FALSE(p.error) << r.name;
     } else {
-      EXPECT_TRUE(std::holds_alternative<PromptRefused>(outcome)) << r.name;
+      EXPECT_TRUE(holds<PromptRefused>(outcome)) << r.name;
       EXPECT_EQ(p.error.value_or(""), r.refusal) << r.name;
       EXPECT_EQ(p.input, r.input) << r.name;
     }
@@ -269,7 +298,7 @@ TEST(PromptSubmitTest, WhatAcceptedToolPromptsLeave) {
 
   Prompt protect = make_protect_prompt(3);
   protect.type_text(u" pw ");
-  EXPECT_TRUE(std::holds_alternative<PromptRefused>(submit_prompt(protect, kTen)))
+  EXPECT_TRUE(holds<PromptRefused>(submit_prompt(protect, kTen)))
       << "the first entry asks for the second";
   protect.type_text(u" pw ");
   const PendingOutput secret = as<PromptOutput>(submit_prompt(protect, kTen)).output;
@@ -279,7 +308,7 @@ TEST(PromptSubmitTest, WhatAcceptedToolPromptsLeave) {
 
   // The document closed while the prompt was open: nothing to do.
   Prompt orphan = make_extract_prompt(3, 0);
-  EXPECT_TRUE(std::holds_alternative<PromptClosed>(submit_prompt(orphan, std::nullopt)));
+  EXPECT_TRUE(holds<PromptClosed>(submit_prompt(orphan, std::nullopt)));
 }
 
 TEST(PromptSubmitTest, RotateTurnsEachListedPage) {
@@ -354,7 +383,7 @@ TEST(PromptSubmitTest, OtherPrompts) {
   for (Prompt empty :
        {make_note_prompt(7, 0, {}), make_stamp_prompt(7, 6), make_add_bookmark_prompt(7, 0)}) {
     empty.input = U" \t ";
-    EXPECT_TRUE(std::holds_alternative<PromptClosed>(submit_prompt(empty, std::nullopt)));
+    EXPECT_TRUE(holds<PromptClosed>(submit_prompt(empty, std::nullopt)));
   }
 }
 
@@ -494,7 +523,7 @@ TEST(PromptSubmitTest, ANewPasswordIsTypedTwiceWithoutControlCharacters) {
   const auto submit = [](Prompt& p, std::u32string input) {
     p.input = std::move(input);
     const PromptOutcome outcome = submit_prompt(p, kTen);
-    if (const auto* output = std::get_if<PromptOutput>(&outcome))
+    if (const auto* output = held<PromptOutput>(outcome))
       return "job: " + std::get<AddPassword>(output->output.job).password;
     return "refused: " + p.error.value_or("") + (p.input.empty() ? "" : " (input kept)");
   };
@@ -525,14 +554,14 @@ TEST(PromptSubmitTest, ANewPasswordIsTypedTwiceWithoutControlCharacters) {
 TEST(PromptSubmitTest, RemovingThePasswordNeedsTheFourPermissions) {
   const PromptDocument report{10, "/d/report.pdf"};
   const auto step = remove_password_output(4, report, 0xFFFFFFFC);
-  ASSERT_TRUE(std::holds_alternative<PromptOutput>(step));
+  ASSERT_TRUE(holds<PromptOutput>(step));
   const PendingOutput& output = std::get<PromptOutput>(step).output;
   EXPECT_EQ(output.proposed, "/d/report (no password).pdf");
   EXPECT_EQ(std::get<RemovePassword>(output.job).doc, 4u);
   for (Permissions p : {0xFFFFFFFCu & ~permission::kCopy, 0xFFFFFFFCu & ~permission::kPrint,
                         0xFFFFFFFCu & ~permission::kAnnotate, 0xFFFFFFFCu & ~permission::kModify})
-    EXPECT_TRUE(std::holds_alternative<PromptRefused>(remove_password_output(4, report, p))) << p;
-  EXPECT_TRUE(std::holds_alternative<PromptOutput>(remove_password_output(4, report, 0xFFFFFFFF)));
+    EXPECT_TRUE(holds<PromptRefused>(remove_password_output(4, report, p))) << p;
+  EXPECT_TRUE(holds<PromptOutput>(remove_password_output(4, report, 0xFFFFFFFF)));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 # Commands, keys, menus, page lists and prompts: plain C++, no window needed.
-# The key test pins the decoder's constants to Qt's own key and modifier codes.
-find_package(Qt6 REQUIRED COMPONENTS Core)
+# The key test pins the decoder's constants to Qt's own key and modifier codes,
+# and reads the command table's shortcuts as Qt's key sequences do.
+find_package(Qt6 REQUIRED COMPONENTS Core Gui)
 brisvel_test(app_pure_tests
   commands_test.cpp
   key_decoder_test.cpp
@@ -9,4 +10,4 @@ brisvel_test(app_pure_tests
   page_range_test.cpp
   print_pages_test.cpp
   prompt_test.cpp)
-target_link_libraries(app_pure_tests PRIVATE brisvel_app_core Qt6::Core)
+target_link_libraries(app_pure_tests PRIVATE brisvel_app_core Qt6::Core Qt6::Gui)

@@ -70,7 +70,7 @@ TEST_F(CompareFixture, CompareOpensSideBySideAndMarksBothSides) {
   EXPECT_EQ(marked_pages(left()), (std::vector<uint32_t>{2, 7}));
   EXPECT_EQ(marked_pages(right()), (std::vector<uint32_t>{3}));
   EXPECT_EQ(compare().changed_words(), (std::pair<uint64_t, uint64_t>{3, 4}));
-  EXPECT_TRUE(app.command_context().comparison_shown);
+  EXPECT_TRUE(app.command_state(command::kNextDifference).enabled);
 }
 
 TEST_F(CompareFixture, F7StepsThroughTheActiveTabsMarkedPages) {
@@ -118,7 +118,7 @@ TEST_F(CompareFixture, ClosingEitherSideClearsEveryMarkAndANewComparisonStartsCl
   app.close_tab(app.tabs()[0]->doc_id == right() ? 0 : 1);
   EXPECT_TRUE(marked_pages(kept).empty());
   EXPECT_FALSE(compare().changed_words());
-  EXPECT_FALSE(app.command_context().comparison_shown);
+  EXPECT_FALSE(app.command_state(command::kNextDifference).enabled);
 }
 
 }  // namespace

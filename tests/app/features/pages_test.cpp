@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "app/paint.h"
+#include "app/features/pages/page_prompts.h"
 #include "app/features/pages/pages_feature.h"
 #include "fake_host.h"
 #include "gfx/recording_canvas.h"
@@ -204,7 +205,7 @@ TEST_F(PagesFixture, InsertAsksForTheFileThenThePosition) {
   host.open_answers = {{fs::path("/d/extra.pdf")}};
   app.run_command(command::kInsertPdf);
   ASSERT_TRUE(app.prompt());
-  const auto* insert = std::get_if<InsertPrompt>(&app.prompt()->kind);
+  const auto* insert = app.prompt()->kind_as<InsertPrompt>();
   ASSERT_NE(insert, nullptr);
   EXPECT_EQ(insert->file, "/d/extra.pdf");
 }

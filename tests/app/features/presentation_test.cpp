@@ -52,7 +52,7 @@ TEST_F(PresentationFixture, PresentationIsChromelessAndFitsOnePage) {
   EXPECT_EQ(app.chrome_height(), 0);
   EXPECT_EQ(view().view_mode, ViewMode::SinglePage);
   EXPECT_EQ(view().zoom_mode, ZoomMode::FitPage);
-  EXPECT_TRUE(app.command_context().window_not_normal);
+  EXPECT_TRUE(app.command_state(command::kFullScreen).checked);
   key(key::f(5));
   EXPECT_EQ(app.panes().size(), 2u);
 }

@@ -57,7 +57,7 @@ TEST_F(SideBySideFixture, ScrollTogetherStartsFromTheStoredChoice) {
     h.open_ready("/d/b.pdf");
     h.app.run_command(command::kSideBySide);
     EXPECT_EQ(h.app.feature<SideBySideFeature>()->pair()->scroll_together, together);
-    EXPECT_EQ(h.app.command_context().scroll_together, together);
+    EXPECT_EQ(h.app.command_state(command::kScrollTogether).checked, together);
   }
   open_ready("/d/a.pdf");
   open_ready("/d/b.pdf");

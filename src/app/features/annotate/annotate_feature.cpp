@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/feature_routes.h"
+#include "app/features/annotate/note_prompt.h"
 #include "app/palette.h"
 #include "engine/diagnostics.h"
 #include "i18n/tr.h"
@@ -161,21 +162,21 @@ AnnotateFeature::AnnotateFeature(FeatureHost& host, FeatureRoutes& routes) : hos
   });
   // The answer to click(): the text of the note there, if any.
   routes.on_event<AnnotationNote>([this](AnnotationNote& e) { host_.show_toast(e.text); });
+  routes.on_answer<PromptNoteText>([this](PromptNoteText& note) {
+    host_.push(AddAnnotation{note.doc, note.page, AnnotationKind::Note, 0, kNoteColour,
+                             Note{note.at, note.text}});
+  });
 }
 
-void AnnotateFeature::fill_context(CommandContext& context) const {
+CommandId AnnotateFeature::tool_command() const {
   switch (tool_) {
-    case Tool::Pen: context.tool_command = command::kPen; break;
-    case Tool::Rectangle: context.tool_command = command::kRectangle; break;
-    case Tool::Ellipse: context.tool_command = command::kEllipse; break;
-    case Tool::Note: context.tool_command = command::kNote; break;
+    case Tool::Pen: return command::kPen;
+    case Tool::Rectangle: return command::kRectangle;
+    case Tool::Ellipse: return command::kEllipse;
+    case Tool::Note: return command::kNote;
     case Tool::None: break;
   }
-}
-
-// Or'ed in: another feature's tool may be the one in hand.
-void AnnotateFeature::fill_modes(UiModes& modes) const {
-  if (tool_ != Tool::None) modes.tool_active = true;
+  return 0;
 }
 
 std::unique_ptr<Gesture> AnnotateFeature::press(const PointerPress& press) {
@@ -202,14 +203,6 @@ bool AnnotateFeature::double_click(const PagePoint&) { return tool_ != Tool::Non
 std::optional<Cursor> AnnotateFeature::hover_cursor(const PagePoint&) const {
   if (tool_ == Tool::None) return std::nullopt;
   return Cursor::Cross;
-}
-
-bool AnnotateFeature::take_prompt_outcome(PromptOutcome& outcome) {
-  auto* note = std::get_if<PromptNoteText>(&outcome);
-  if (!note) return false;
-  host_.push(AddAnnotation{note->doc, note->page, AnnotationKind::Note, 0, kNoteColour,
-                           Note{note->at, note->text}});
-  return true;
 }
 
 bool AnnotateFeature::may_annotate_active() {

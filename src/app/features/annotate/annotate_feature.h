@@ -19,13 +19,11 @@ class AnnotateFeature final : public Feature {
 
   Tool tool() const { return tool_; }
 
-  void fill_context(CommandContext& context) const override;
-  void fill_modes(UiModes& modes) const override;
+  CommandId tool_command() const override;
   std::unique_ptr<Gesture> press(const PointerPress& press) override;
   bool click(const PagePoint& point) override;
   bool double_click(const PagePoint& point) override;
   std::optional<Cursor> hover_cursor(const PagePoint& point) const override;
-  bool take_prompt_outcome(PromptOutcome& outcome) override;
   void put_down_tool() override { tool_ = Tool::None; }
 
  private:

@@ -18,8 +18,11 @@ CompareFeature::CompareFeature(FeatureHost& host, FeatureRoutes& routes,
                                SideBySideFeature& side_by_side)
     : host_(host), side_by_side_(side_by_side) {
   routes.on_command(command::kCompare, [this] { compare(); });
-  routes.on_command(command::kNextDifference, [this] { step(true); });
-  routes.on_command(command::kPreviousDifference, [this] { step(false); });
+  const auto shown = [this](CommandContext& context) { context.comparison_shown = comparing(); };
+  routes.on_command(command::kNextDifference, [this] { step(true); },
+                    state_by_rules(command::kNextDifference, shown));
+  routes.on_command(command::kPreviousDifference, [this] { step(false); },
+                    state_by_rules(command::kPreviousDifference, shown));
   routes.on_event<CompareResult>([this](CompareResult& result) { on_result(result); });
   routes.on_event<DocumentChanged>([this](DocumentChanged& event) { on_document_changed(event); });
 }
@@ -90,10 +93,13 @@ std::optional<std::pair<uint64_t, uint64_t>> CompareFeature::changed_words() con
   return std::pair{words(compared_->first), words(compared_->second)};
 }
 
-void CompareFeature::fill_context(CommandContext& context) const {
+bool CompareFeature::comparing() const {
   for (const auto& [doc, marks] : marks_)
-    if (!marks.empty()) context.comparison_shown = true;
+    if (!marks.empty()) return true;
+  return false;
 }
+
+void CompareFeature::fill_bar_scene(BarScene& scene) const { scene.comparing = comparing(); }
 
 void CompareFeature::step(bool forward) {
   Tab* tab = host_.active_tab();

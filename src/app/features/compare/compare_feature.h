@@ -30,7 +30,9 @@ class CompareFeature final : public Feature {
   // The changed words of the last comparison (left, right), once both answered.
   std::optional<std::pair<uint64_t, uint64_t>> changed_words() const;
 
-  void fill_context(CommandContext& context) const override;
+  // Differences of a comparison are marked on some page.
+  bool comparing() const;
+  void fill_bar_scene(BarScene& scene) const override;
   void tab_closing(DocId doc) override;
   void paint_page(Canvas& canvas, const Tab& tab, uint32_t page, const Box& screen) const override;
 

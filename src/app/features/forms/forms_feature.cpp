@@ -66,13 +66,8 @@ std::optional<DocId> FormsFeature::typing_doc() const {
   return focus_->doc;
 }
 
-void FormsFeature::fill_context(CommandContext& context) const {
-  if (field_tool_) context.tool_command = command::kFormFields;
-}
-
 void FormsFeature::fill_modes(UiModes& modes) const {
   if (typing_doc()) modes.form_field_focused = true;
-  if (field_tool_) modes.tool_active = true;
 }
 
 std::unique_ptr<Gesture> FormsFeature::press(const PointerPress& press) {

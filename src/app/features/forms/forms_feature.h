@@ -34,7 +34,7 @@ class FormsFeature final : public Feature {
   const std::optional<Focus>& focus() const { return focus_; }
   bool field_tool() const { return field_tool_; }
 
-  void fill_context(CommandContext& context) const override;
+  CommandId tool_command() const override { return field_tool_ ? command::kFormFields : 0; }
   void fill_modes(UiModes& modes) const override;
   std::unique_ptr<Gesture> press(const PointerPress& press) override;
   bool double_click(const PagePoint& point) override;

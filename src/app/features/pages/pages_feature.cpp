@@ -89,14 +89,6 @@ PagesFeature::PagesFeature(FeatureHost& host, FeatureRoutes& routes) : host_(hos
   routes.on_command(command::kCropPopup, [this] { crop_popup(); });
 }
 
-void PagesFeature::fill_context(CommandContext& context) const {
-  if (crop_tool_) context.tool_command = command::kCrop;
-}
-
-void PagesFeature::fill_modes(UiModes& modes) const {
-  if (crop_tool_) modes.tool_active = true;
-}
-
 std::unique_ptr<Gesture> PagesFeature::press(const PointerPress& press) {
   if (!crop_tool_ || !press.page) return nullptr;
   const auto pane = host_.pane_of(press.page->tab);

@@ -25,8 +25,7 @@ class PagesFeature final : public Feature {
 
   bool crop_tool() const { return crop_tool_; }
 
-  void fill_context(CommandContext& context) const override;
-  void fill_modes(UiModes& modes) const override;
+  CommandId tool_command() const override { return crop_tool_ ? command::kCrop : 0; }
   std::unique_ptr<Gesture> press(const PointerPress& press) override;
   bool double_click(const PagePoint& point) override;
   std::optional<Cursor> hover_cursor(const PagePoint& point) const override;

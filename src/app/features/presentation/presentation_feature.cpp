@@ -34,9 +34,12 @@ PresentationFeature::PresentationFeature(FeatureHost& host, FeatureRoutes& route
       leave();
     }
   });
-  routes.on_command(command::kFullScreen, [this] {
-    mode_ == ScreenMode::Normal ? enter(ScreenMode::FullScreen) : leave();
-  });
+  routes.on_command(
+      command::kFullScreen,
+      [this] { mode_ == ScreenMode::Normal ? enter(ScreenMode::FullScreen) : leave(); },
+      state_by_rules(command::kFullScreen, [this](CommandContext& context) {
+        context.window_not_normal = mode_ != ScreenMode::Normal;
+      }));
   routes.on_key(KeyActionKind::LeaveFullScreen, [this](const KeyAction&) { leave(); });
 }
 
@@ -87,10 +90,6 @@ void PresentationFeature::restore(const SavedView& saved) {
   if (arrangement_changed && saved.view_mode != ViewMode::SinglePage)
     go_to_page(view, viewport, page, false);
   host_.layout_and_schedule();
-}
-
-void PresentationFeature::fill_context(CommandContext& context) const {
-  context.window_not_normal = mode_ != ScreenMode::Normal;
 }
 
 void PresentationFeature::fill_modes(UiModes& modes) const {

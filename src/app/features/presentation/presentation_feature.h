@@ -24,7 +24,6 @@ class PresentationFeature final : public Feature {
   // Back to Normal; nothing in Normal.
   void leave();
 
-  void fill_context(CommandContext& context) const override;
   void fill_modes(UiModes& modes) const override;
   void fill_pane_setup(PaneSetup& setup) const override;
   void fill_bar_scene(BarScene& scene) const override;

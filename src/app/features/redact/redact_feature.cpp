@@ -17,14 +17,6 @@ RedactFeature::RedactFeature(FeatureHost& host, FeatureRoutes& routes) : host_(h
   routes.on_command(command::kRedact, [this] { toggle_tool(); });
 }
 
-void RedactFeature::fill_context(CommandContext& context) const {
-  if (tool_) context.tool_command = command::kRedact;
-}
-
-void RedactFeature::fill_modes(UiModes& modes) const {
-  if (tool_) modes.tool_active = true;
-}
-
 std::unique_ptr<Gesture> RedactFeature::press(const PointerPress& press) {
   if (!tool_ || !presses_on_page(host_, press)) return nullptr;
   return std::make_unique<AreaGesture>(

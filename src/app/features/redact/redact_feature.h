@@ -15,8 +15,7 @@ class RedactFeature final : public Feature {
 
   bool tool() const { return tool_; }
 
-  void fill_context(CommandContext& context) const override;
-  void fill_modes(UiModes& modes) const override;
+  CommandId tool_command() const override { return tool_ ? command::kRedact : 0; }
   std::unique_ptr<Gesture> press(const PointerPress& press) override;
   bool double_click(const PagePoint& point) override;
   std::optional<Cursor> hover_cursor(const PagePoint& point) const override;

@@ -9,14 +9,11 @@ namespace brisvel {
 SaveFeature::SaveFeature(FeatureHost& host, FeatureRoutes& routes) : host_(host) {
   routes.on_command(command::kSaveAs, [this] { save_as(); });
   routes.on_command(command::kOutputStep, [this] { run_output_step(); });
-}
-
-bool SaveFeature::take_prompt_outcome(PromptOutcome& outcome) {
-  auto* output = std::get_if<PromptOutput>(&outcome);
-  if (!output) return false;
-  pending_output_ = std::move(output->output);
-  run_output_step();
-  return true;
+  // Every tool prompt ends in an output step.
+  routes.on_answer<PromptOutput>([this](PromptOutput& output) {
+    pending_output_ = std::move(output.output);
+    run_output_step();
+  });
 }
 
 void SaveFeature::save_as() {

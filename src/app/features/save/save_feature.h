@@ -21,8 +21,6 @@ class SaveFeature final : public Feature {
  public:
   SaveFeature(FeatureHost& host, FeatureRoutes& routes);
 
-  bool take_prompt_outcome(PromptOutcome& outcome) override;
-
  private:
   void save_as();
   // Asks for the output path of the pending output and starts its job.

@@ -61,13 +61,6 @@ SelectionFeature::SelectionFeature(FeatureHost& host, FeatureRoutes& routes) : h
   });
 }
 
-void SelectionFeature::fill_context(CommandContext& context) const {
-  if (auto index = host_.active_index()) {
-    const Tab& tab = *host_.tabs()[*index];
-    context.text_selected = tab.load_state == LoadState::Ready && tab.text.selection.active;
-  }
-}
-
 void SelectionFeature::fill_modes(UiModes& modes) const {
   if (auto index = host_.active_index())
     if (host_.tabs()[*index]->text.selection.active) modes.pending_selection = true;

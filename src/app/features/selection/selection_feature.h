@@ -12,7 +12,6 @@ class SelectionFeature final : public Feature {
  public:
   SelectionFeature(FeatureHost& host, FeatureRoutes& routes);
 
-  void fill_context(CommandContext& context) const override;
   void fill_modes(UiModes& modes) const override;
   std::unique_ptr<Gesture> press(const PointerPress& press) override;
   bool double_click(const PagePoint& point) override;

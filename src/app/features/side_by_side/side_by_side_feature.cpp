@@ -21,8 +21,14 @@ ScrollSample sample(const TabView& view) {
 SideBySideFeature::SideBySideFeature(FeatureHost& host, FeatureRoutes& routes,
                                      SettingsStore& settings)
     : host_(host), settings_(settings) {
-  routes.on_command(command::kSideBySide, [this] { toggle(); });
-  routes.on_command(command::kScrollTogether, [this] { toggle_scroll_together(); });
+  const auto paired = [this](CommandContext& context) {
+    context.side_by_side = pair_.has_value();
+    context.scroll_together = pair_ && pair_->scroll_together;
+  };
+  routes.on_command(command::kSideBySide, [this] { toggle(); },
+                    state_by_rules(command::kSideBySide, paired));
+  routes.on_command(command::kScrollTogether, [this] { toggle_scroll_together(); },
+                    state_by_rules(command::kScrollTogether, paired));
 }
 
 void SideBySideFeature::toggle() {
@@ -71,11 +77,6 @@ std::optional<SideBySidePair> SideBySideFeature::shown_pair() const {
     (shown.active_on_left ? shown.left : shown.right) = doc;
   }
   return shown;
-}
-
-void SideBySideFeature::fill_context(CommandContext& context) const {
-  context.side_by_side = pair_.has_value();
-  context.scroll_together = pair_ && pair_->scroll_together;
 }
 
 void SideBySideFeature::fill_pane_setup(PaneSetup& setup) const {

@@ -29,7 +29,6 @@ class SideBySideFeature final : public Feature {
   void toggle_scroll_together();
   const std::optional<SideBySidePair>& pair() const { return pair_; }
 
-  void fill_context(CommandContext& context) const override;
   void fill_pane_setup(PaneSetup& setup) const override;
   void tab_closing(DocId doc) override;
   void before_layout() override;

@@ -84,13 +84,25 @@ SidePanelFeature::SidePanelFeature(FeatureHost& host, FeatureRoutes& routes,
                                    SettingsStore& settings)
     : host_(host), settings_(settings) {
   mode_ = side_mode_from_setting(settings_.read_u32(setting::kSide).value_or(0));
-  routes.on_command(command::kThumbnails, [this] {
-    set_mode(mode_ == SidePanelMode::Pages ? SidePanelMode::Hidden : SidePanelMode::Pages);
-  });
-  routes.on_command(command::kBookmarks, [this] {
-    set_mode(mode_ == SidePanelMode::Bookmarks ? SidePanelMode::Hidden : SidePanelMode::Bookmarks);
-  });
+  const auto shown = [this](CommandContext& context) {
+    context.thumbnails_shown = mode_ == SidePanelMode::Pages;
+    context.bookmarks_shown = mode_ == SidePanelMode::Bookmarks;
+  };
+  routes.on_command(
+      command::kThumbnails,
+      [this] {
+        set_mode(mode_ == SidePanelMode::Pages ? SidePanelMode::Hidden : SidePanelMode::Pages);
+      },
+      state_by_rules(command::kThumbnails, shown));
+  routes.on_command(
+      command::kBookmarks,
+      [this] {
+        set_mode(mode_ == SidePanelMode::Bookmarks ? SidePanelMode::Hidden
+                                                   : SidePanelMode::Bookmarks);
+      },
+      state_by_rules(command::kBookmarks, shown));
   routes.on_command(command::kAddBookmark, [this] { open_bookmark_prompt(false); });
+  routes.on_answer<PromptBookmarkName>([this](PromptBookmarkName& name) { name_bookmark(name); });
   routes.on_command(command::kRenameBookmark, [this] { open_bookmark_prompt(true); });
   routes.on_command(command::kDeleteBookmark, [this] {
     if (menu_target_ && menu_target_->row) {
@@ -229,11 +241,6 @@ HoverRegion SidePanelFeature::list_region(double /*x*/, double y) const {
   return {HoverKind::PanelSpace};
 }
 
-void SidePanelFeature::fill_context(CommandContext& context) const {
-  context.thumbnails_shown = mode_ == SidePanelMode::Pages;
-  context.bookmarks_shown = mode_ == SidePanelMode::Bookmarks;
-}
-
 void SidePanelFeature::fill_bar_scene(BarScene& scene) const {
   scene.side_panel_list = [this](double x, double y) { return list_region(x, y); };
 }
@@ -276,7 +283,7 @@ bool SidePanelFeature::context_menu(double x, double y, const HoverRegion& regio
   if (region.kind == HoverKind::BookmarkRow) menu_target_->row = region.index;
   CommandContext context;
   context.active_ready = true;
-  MenuModel menu = build_bookmark_menu(context);
+  MenuModel menu = build_bookmark_menu(table_states(context));
   if (!menu_target_->row)
     std::erase_if(menu.items, [](const MenuItem& item) {
       return item.command == command::kRenameBookmark || item.command == command::kDeleteBookmark;
@@ -318,16 +325,13 @@ void SidePanelFeature::open_bookmark_prompt(bool rename) {
       make_rename_bookmark_prompt(tab->doc_id, static_cast<uint32_t>(row), items[row].title));
 }
 
-bool SidePanelFeature::take_prompt_outcome(PromptOutcome& outcome) {
-  auto* name = std::get_if<PromptBookmarkName>(&outcome);
-  if (!name) return false;
+void SidePanelFeature::name_bookmark(PromptBookmarkName& name) {
   Tab* tab = host_.active_tab();
-  if (!tab || tab->doc_id != name->doc) return true;
-  if (name->row)
-    rename_bookmark(*name->row, std::move(name->name));
+  if (!tab || tab->doc_id != name.doc) return;
+  if (name.row)
+    rename_bookmark(*name.row, std::move(name.name));
   else
-    add_bookmark(std::move(name->name));
-  return true;
+    add_bookmark(std::move(name.name));
 }
 
 void SidePanelFeature::add_bookmark(std::string name) {

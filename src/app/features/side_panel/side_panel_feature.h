@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/feature.h"
+#include "app/features/bookmarks/bookmark_prompt.h"
 #include "view/render_plan.h"
 #include "view/side_panel.h"
 
@@ -45,10 +46,8 @@ class SidePanelFeature final : public Feature {
   void delete_bookmark_row(size_t row);
 
   // ---- Feature ----
-  void fill_context(CommandContext& context) const override;
   void fill_bar_scene(BarScene& scene) const override;
   std::unique_ptr<Gesture> press(const PointerPress& press) override;
-  bool take_prompt_outcome(PromptOutcome& outcome) override;
   void tab_closing(DocId doc) override;
   bool side_panel_open() const override;
   const ThumbnailRenderInput* thumbnail_wish() override;
@@ -59,6 +58,8 @@ class SidePanelFeature final : public Feature {
  private:
   friend class ThumbnailDrag;
 
+  // The bookmark prompt's answer: add the bookmark, or rename the row.
+  void name_bookmark(PromptBookmarkName& name);
   // The active tab when it is Ready, with its panel state.
   Tab* ready_tab();
   PanelTab& panel_tab(DocId doc) { return panels_[doc]; }

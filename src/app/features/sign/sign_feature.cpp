@@ -44,14 +44,6 @@ SignFeature::SignFeature(FeatureHost& host, FeatureRoutes& routes, SettingsStore
   routes.on_command(command::kSignaturePlaced, [this] { signature_placed(); });
 }
 
-void SignFeature::fill_context(CommandContext& context) const {
-  if (box_tool_) context.tool_command = command::kSignaturePlaced;
-}
-
-void SignFeature::fill_modes(UiModes& modes) const {
-  if (box_tool_) modes.tool_active = true;
-}
-
 std::unique_ptr<Gesture> SignFeature::press(const PointerPress& press) {
   if (!box_tool_ || !presses_on_page(host_, press)) return nullptr;
   return std::make_unique<AreaGesture>(host_, *press.page, kFormPreview, kBoxMinimum,

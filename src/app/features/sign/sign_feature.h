@@ -23,8 +23,7 @@ class SignFeature final : public Feature {
   SignFeature(FeatureHost& host, FeatureRoutes& routes, SettingsStore& settings,
               std::filesystem::path store_folder = {});
 
-  void fill_context(CommandContext& context) const override;
-  void fill_modes(UiModes& modes) const override;
+  CommandId tool_command() const override { return box_tool_ ? command::kSignaturePlaced : 0; }
   std::unique_ptr<Gesture> press(const PointerPress& press) override;
   bool double_click(const PagePoint& point) override;
   std::optional<Cursor> hover_cursor(const PagePoint& point) const override;

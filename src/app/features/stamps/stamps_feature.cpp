@@ -52,14 +52,10 @@ StampsFeature::StampsFeature(FeatureHost& host, FeatureRoutes& routes) : host_(h
   routes.on_command(command::kHeader, [this] { open_stamp_prompt(6); });
   routes.on_command(command::kWatermark, [this] { open_stamp_prompt(7); });
   routes.on_command(command::kInsertImage, [this] { choose_image(); });
-}
-
-void StampsFeature::fill_context(CommandContext& context) const {
-  if (pending_image_) context.tool_command = command::kInsertImage;
-}
-
-void StampsFeature::fill_modes(UiModes& modes) const {
-  if (pending_image_) modes.tool_active = true;
+  routes.on_answer<PromptStampText>([this](PromptStampText& stamp) {
+    host_.push(stamp_request(stamp));
+    host_.show_toast(std::string(tr("작업 중…", "Working…")));
+  });
 }
 
 std::unique_ptr<Gesture> StampsFeature::press(const PointerPress& press) {
@@ -77,14 +73,6 @@ bool StampsFeature::double_click(const PagePoint&) { return pending_image_.has_v
 std::optional<Cursor> StampsFeature::hover_cursor(const PagePoint&) const {
   if (!pending_image_) return std::nullopt;
   return Cursor::Cross;
-}
-
-bool StampsFeature::take_prompt_outcome(PromptOutcome& outcome) {
-  auto* stamp = std::get_if<PromptStampText>(&outcome);
-  if (!stamp) return false;
-  host_.push(stamp_request(*stamp));
-  host_.show_toast(std::string(tr("작업 중…", "Working…")));
-  return true;
 }
 
 void StampsFeature::put_down_tool() {

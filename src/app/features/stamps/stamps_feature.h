@@ -20,12 +20,10 @@ class StampsFeature final : public Feature {
   // The image the insert-image tool will place; the tool is in hand while set.
   const std::optional<std::filesystem::path>& pending_image() const { return pending_image_; }
 
-  void fill_context(CommandContext& context) const override;
-  void fill_modes(UiModes& modes) const override;
+  CommandId tool_command() const override { return pending_image_ ? command::kInsertImage : 0; }
   std::unique_ptr<Gesture> press(const PointerPress& press) override;
   bool double_click(const PagePoint& point) override;
   std::optional<Cursor> hover_cursor(const PagePoint& point) const override;
-  bool take_prompt_outcome(PromptOutcome& outcome) override;
   void put_down_tool() override;
 
   // The drag ended on a page: sends the image when the rectangle is large

@@ -117,14 +117,14 @@ TextEditFeature::TextEditFeature(FeatureHost& host, FeatureRoutes& routes) : hos
   routes.on_key(KeyActionKind::TextEditCancel, [this](const KeyAction&) { end_edit(false); });
 }
 
-void TextEditFeature::fill_context(CommandContext& context) const {
-  if (tool_ == Tool::EditText) context.tool_command = command::kEditText;
-  if (tool_ == Tool::AddText) context.tool_command = command::kAddText;
+CommandId TextEditFeature::tool_command() const {
+  if (tool_ == Tool::EditText) return command::kEditText;
+  if (tool_ == Tool::AddText) return command::kAddText;
+  return 0;
 }
 
 void TextEditFeature::fill_modes(UiModes& modes) const {
   if (edit_) modes.live_edit_open = true;
-  if (tool_ != Tool::None) modes.tool_active = true;
 }
 
 void TextEditFeature::set_tool(Tool tool) {

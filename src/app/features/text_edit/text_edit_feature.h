@@ -31,7 +31,7 @@ class TextEditFeature final : public Feature {
   // The open edit waits for the engine's first state or for answers to keys.
   bool busy() const { return edit_ && (!edit_->ready() || unanswered_ > 0); }
 
-  void fill_context(CommandContext& context) const override;
+  CommandId tool_command() const override;
   void fill_modes(UiModes& modes) const override;
   std::unique_ptr<Gesture> press(const PointerPress& press) override;
   bool click(const PagePoint& point) override;
