@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "protocol/kinds.h"
-#include "pixels/pixel_pool.h"
+#include "pixels/pixel_memory.h"
 
 namespace brisvel {
 
@@ -51,7 +51,7 @@ using Cause = std::string;
 // An allocator whose default construction leaves the bytes as they come: a
 // page picture is painted whole right after it is made, and zeroing it first
 // would touch every byte of a fresh allocation once more. Its large byte
-// blocks come from and go back to the PixelPool.
+// blocks come from and go back to the pool of pixel_memory.h.
 template <typename T>
 struct UnzeroedAllocator : std::allocator<T> {
   template <typename U>
@@ -62,11 +62,11 @@ struct UnzeroedAllocator : std::allocator<T> {
   template <typename U>
   UnzeroedAllocator(const UnzeroedAllocator<U>&) noexcept {}
   T* allocate(size_t n) {
-    if constexpr (std::is_same_v<T, uint8_t>) return PixelPool::instance().allocate(n);
+    if constexpr (std::is_same_v<T, uint8_t>) return allocate_pixels(n);
     return std::allocator<T>::allocate(n);
   }
   void deallocate(T* p, size_t n) {
-    if constexpr (std::is_same_v<T, uint8_t>) return PixelPool::instance().deallocate(p, n);
+    if constexpr (std::is_same_v<T, uint8_t>) return release_pixels(p, n);
     std::allocator<T>::deallocate(p, n);
   }
   template <typename U>
