@@ -103,7 +103,8 @@ void dispatch(OpContext& context, EngineRequest& request) {
       [&context](auto& r) {
         using Request = std::decay_t<decltype(r)>;
         // Nobody waits for an answer about a document the UI no longer has:
-        // such a request does nothing and sends nothing.
+        // such a request does nothing and sends nothing (but the
+        // RequestAnswered that ends a wait on its id).
         if (names_unknown_document(context, r)) return;
         // A live edit is marked by its start, as its end names no document.
         if constexpr (Request::columns.changes == Changes::Document)
@@ -116,25 +117,25 @@ void dispatch(OpContext& context, EngineRequest& request) {
 }  // namespace
 
 void Engine::handle(EngineRequest request) {
-  const RequestId id =
-      std::visit([](const auto& r) -> RequestId {
-        if constexpr (requires { r.id; }) return r.id;
-        return 0;
-      }, request);
-  if (id == 0) return dispatch(*this, request);
-  answering_ = id;
+  answering_ = std::visit(
+      [](const auto& r) -> RequestId {
+        if constexpr (requires { r.id; })
+          return r.id;
+        else
+          return 0;
+      },
+      request);
   try {
     dispatch(*this, request);
   } catch (...) {
-    // Reported here, while the failure can still name its request.
+    // Reported here rather than by the loop, so the failure names its request.
     try {
       report_failure(std::current_exception());
     } catch (...) {
-      // No memory to say it: the answer below still ends the wait.
+      // No memory to say it: an answer below still ends the wait.
     }
   }
-  answering_ = 0;
-  send(RequestAnswered{id});
+  if (const RequestId id = std::exchange(answering_, 0)) send(RequestAnswered{id});
 }
 
 void Engine::add_document(DocId doc, std::unique_ptr<DocumentEntry> entry) {
